@@ -1,0 +1,6 @@
+#include "app/RegisterTypes.h"
+
+int main() {
+    vrs::registerAllTypes();
+    return 0;
+}

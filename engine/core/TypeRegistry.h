@@ -1,0 +1,148 @@
+#pragma once
+// Every component type and record describes itself here: its fields in declaration order and the
+// operations scene data, messages and timelines may call. Scene files, prefab copies, JSON records,
+// scene events and messages by name all go through it; nothing else can be called from data.
+#include <nlohmann/json_fwd.hpp>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+class Object;
+class Component;
+class SceneObject;
+class ReadContext;
+class WriteContext;
+class CopyContext;
+
+struct FieldInfo {
+    std::string name;
+    std::string valueType; // for messages: "int", "float", "string", "ref<Camera>", ...
+    bool isString = false; // a plain string field (the localisation pass fills these)
+    std::function<bool(void* obj, const Json& value, ReadContext& ctx)> read;
+    std::function<void(const void* obj, Json& out, WriteContext& ctx)> write;
+    std::function<void(void* dst, const void* src, CopyContext& ctx)> copy;
+    std::function<bool(const void* obj, std::string& why)> check; // optional per-field validation
+    std::function<std::string*(void* obj)> stringPtr;              // set when isString
+};
+
+struct OperationInfo {
+    std::string name;
+    int arity = 0; // 0 or 1
+    std::type_index argType = std::type_index(typeid(void));
+    std::string argTypeName;
+    // Parses the argument from data into the type the operation takes.
+    std::function<bool(const Json& value, ReadContext& ctx, std::any& out)> parseArg;
+    // Converts a value raised at run time (held in an any) to the argument; false when it can't.
+    std::function<bool(const std::any& raised, std::any& out)> convertArg;
+    std::function<void(void* obj, const std::any& arg)> call;
+};
+
+enum class TypeKind { Component, Record, Asset };
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    TypeKind kind = TypeKind::Record;
+    const TypeInfo* base = nullptr;
+    std::function<void*(void*)> toBase; // this type's pointer to its base's
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::function<Component&(SceneObject&)> addTo;        // components
+    std::function<void*(Component*)> fromComponent;       // components: Component* to this type
+    std::function<std::shared_ptr<void>()> create;        // records and assets
+    std::function<bool(const Component*)> isInstance;     // components
+
+    const FieldInfo* ownField(std::string_view n) const;
+    bool derivesFrom(const TypeInfo& other) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+
+    TypeInfo& add(TypeInfo info);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    template <class T> const TypeInfo* find() const { return find(std::type_index(typeid(T))); }
+    // The registered type of a component (its most derived registered class).
+    const TypeInfo* of(const Component& c) const;
+    std::vector<const TypeInfo*> all() const;
+
+    struct FieldRef {
+        const FieldInfo* field = nullptr;
+        void* object = nullptr;
+        explicit operator bool() const { return field != nullptr; }
+    };
+    struct OperationRef {
+        const OperationInfo* op = nullptr;
+        void* object = nullptr;
+        explicit operator bool() const { return op != nullptr; }
+    };
+    // Looks through the type and its bases; object is adjusted to the owning class.
+    FieldRef findField(const TypeInfo& type, void* object, std::string_view name) const;
+    OperationRef findOperation(const TypeInfo& type, void* object, std::string_view name, int arity = -1) const;
+    const OperationInfo* findOperation(const TypeInfo& type, std::string_view name, int arity = -1) const;
+    // Base fields first, then the type's own, each in declaration order.
+    void forEachField(const TypeInfo& type, void* object,
+                      const std::function<void(const FieldInfo&, void* owner)>& fn) const;
+    void forEachField(const TypeInfo& type, const void* object,
+                      const std::function<void(const FieldInfo&, const void* owner)>& fn) const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// Reading values from data: collects errors with the path of the entry, and resolves references
+// and assets when a scene is being loaded.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    void error(const std::string& message);
+    const std::vector<std::string>& errors() const { return errors_; }
+    bool ok() const { return errors_.empty(); }
+    // Unknown keys are errors (scene data) or ignored (records).
+    bool strictKeys = false;
+
+    void push(const std::string& segment) { path_.push_back(segment); }
+    void pop() { path_.pop_back(); }
+    std::string where() const;
+
+    // A reference to an object or component: {"ref": "path"} or {"ref": "path", "component": "T"}.
+    // assign is called with the target once it is known (later, when the whole file is read).
+    virtual bool resolveRef(const Json& value, std::type_index target, std::function<void(Object*)> assign);
+    // An asset: {"asset": "textures/x.png"}.
+    virtual bool resolveAsset(const Json& value, std::type_index target, std::function<void(std::shared_ptr<void>)> assign);
+
+private:
+    std::vector<std::string> path_;
+    std::vector<std::string> errors_;
+};
+
+class WriteContext {
+public:
+    virtual ~WriteContext() = default;
+    // How a reference is written; without a scene, null.
+    virtual void writeRef(const Object* target, Json& out);
+    virtual void writeAsset(const void* asset, std::type_index type, Json& out);
+};
+
+// Copying fields between two objects of one type (prefab instances): references that point inside
+// the copied tree are remapped to the copy.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    virtual Object* remap(Object* original) { return original; }
+};
+
+} // namespace engine

@@ -1,0 +1,123 @@
+#include "support/CoreFixtures.h"
+
+#include "app/RegisterTypes.h"
+#include "engine/core/TypeBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+enum class Mode { Off, Slow, Fast };
+
+} // namespace
+
+template <> struct engine::EnumTraits<Mode> {
+    static constexpr bool writeNames = true;
+    static const std::vector<std::pair<const char*, Mode>>& names() {
+        static const std::vector<std::pair<const char*, Mode>> n{{"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}};
+        return n;
+    }
+};
+
+namespace {
+
+class Speedy : public Component {
+public:
+    float moveSpeed = 1.0f;
+    Mode mode = Mode::Slow;
+    std::string label = "x";
+    int clicks = 0;
+    int lastArg = 0;
+    void Click() { ++clicks; }
+    void SetValue(int v) { lastArg = v; }
+    static void describe(TypeBuilder<Speedy>& t) {
+        t.base<Component>();
+        t.field("moveSpeed", &Speedy::moveSpeed).check([](const Speedy& s, std::string& why) {
+            if (s.moveSpeed > 0) return true;
+            why = "must be greater than 0";
+            return false;
+        });
+        t.field("mode", &Speedy::mode);
+        t.field("label", &Speedy::label);
+        t.op("Click", &Speedy::Click);
+        t.op("SetValue", &Speedy::SetValue);
+    }
+};
+
+class OtherReceiver : public Component {
+public:
+    int clicks = 0;
+    void Click() { ++clicks; }
+    static void describe(TypeBuilder<OtherReceiver>& t) {
+        t.base<Component>();
+        t.op("Click", &OtherReceiver::Click);
+    }
+};
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vrs::registerAllTypes();
+        registerComponent<Speedy>("Test.Speedy");
+        registerComponent<OtherReceiver>("Test.OtherReceiver");
+    }
+};
+
+TEST_F(RegistryTest, FieldsInDeclarationOrderWithBaseFirst) {
+    const TypeInfo* t = TypeRegistry::instance().find("Test.Speedy");
+    ASSERT_NE(t, nullptr);
+    Speedy s;
+    std::vector<std::string> names;
+    TypeRegistry::instance().forEachField(*t, static_cast<void*>(&s),
+                                          [&](const FieldInfo& f, void*) { names.push_back(f.name); });
+    EXPECT_EQ(names, (std::vector<std::string>{"enabled", "moveSpeed", "mode", "label"}));
+    EXPECT_NE(TypeRegistry::instance().findOperation(*t, "enabled", 1), nullptr); // Behaviour.enabled
+}
+
+TEST_F(RegistryTest, MessagesReachEveryComponentWithTheOperation) {
+    World w;
+    Scene& sc = w.createScene("S");
+    SceneObject& o = sc.createObject("Target");
+    auto& a = o.addComponent<Speedy>();
+    auto& b = o.addComponent<OtherReceiver>();
+    o.addComponent<vrs::test::Plain>(); // unregistered: ignored
+    EXPECT_EQ(o.sendMessage("Click"), 2);
+    EXPECT_EQ(a.clicks, 1);
+    EXPECT_EQ(b.clicks, 1);
+    EXPECT_EQ(o.sendMessage("NoSuchThing"), 0); // no receiver is no error
+    EXPECT_EQ(o.sendMessage("SetValue", std::any(7)), 1);
+    EXPECT_EQ(a.lastArg, 7);
+    EXPECT_EQ(o.sendMessage("SetValue", std::any(2.0f)), 1); // numbers convert
+    EXPECT_EQ(a.lastArg, 2);
+    EXPECT_EQ(o.sendMessage("enabled", std::any(false)), 3);
+    EXPECT_FALSE(a.enabled());
+}
+
+TEST_F(RegistryTest, FieldChecksFailValidationNamingSceneObjectComponentAndField) {
+    World w;
+    Scene& sc = w.createScene("Yard");
+    w.beginLoad();
+    SceneObject& root = sc.createObject("Rig");
+    SceneObject& mover = sc.createObject("Mover", &root);
+    mover.addComponent<Speedy>().moveSpeed = 0;
+    auto faults = w.endLoad(sc.rootObjects());
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(Validation::describe(faults[0]),
+              "Scene 'Yard', object 'Rig/Mover', component 'Test.Speedy', field 'moveSpeed': must be greater than 0");
+}
+
+TEST_F(RegistryTest, InvokeByOperationName) {
+    World w;
+    Scene& sc = w.createScene("S");
+    auto& s = sc.createObject("O").addComponent<Speedy>();
+    LogCapture cap(w.log());
+    s.invoke("Click", 0.04f);
+    s.invoke("Missing", 0.0f);
+    EXPECT_TRUE(cap.contains("Missing"));
+    w.steps(2);
+    EXPECT_EQ(s.clicks, 1);
+}
+
+} // namespace
