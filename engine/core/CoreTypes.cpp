@@ -1,6 +1,7 @@
 #include "engine/core/CoreTypes.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -26,6 +27,16 @@ void registerCoreTypes() {
     TypeBuilder<Component> b(added);
     BehaviourDescriber::describe(b);
     b.property<bool>("enabled", &Component::enabled, &Component::setEnabled);
+
+    // Operations scene events call on objects themselves.
+    TypeInfo obj;
+    obj.name = "SceneObject";
+    obj.type = std::type_index(typeid(SceneObject));
+    obj.kind = TypeKind::Record;
+    TypeInfo& objAdded = reg.add(std::move(obj));
+    TypeBuilder<SceneObject> ob(objAdded);
+    ob.op1<bool>("SetActive", [](SceneObject& o, bool on) { o.setActive(on); });
+    ob.op0("Destroy", [](SceneObject& o) { o.world().destroy(o); });
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -67,6 +68,7 @@ RectTransform* Transform::asRect() { return isRect_ ? static_cast<RectTransform*
 void Transform::markDirty() {
     dirty_ = true;
     hasChanged = true;
+    owner_.world().noteTransformChanged();
     for (auto& c : owner_.children()) c->transform().markDirty();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent. Y up, +Z forward, +X right,
 // metres; Euler angles in degrees, applied Z, then X, then Y (q = qy * qx * qz), read back in [0, 360).
+#include "engine/core/Math.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -102,7 +104,9 @@ private:
     mutable bool dirty_ = true;
 };
 
-// The UI's rectangle fields; layout reads them.
+// The UI's rectangle fields; layout reads them. The local position stays the truth: the anchored
+// position is the pivot's offset from the anchor reference point in the parent's rectangle, and
+// updatePlacement() moves the object when that reference point moves (the parent was resized).
 class RectTransform : public Transform {
 public:
     explicit RectTransform(SceneObject& owner) : Transform(owner) { isRect_ = true; }
@@ -110,8 +114,53 @@ public:
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 sizeDelta{100.0f, 100.0f};
-    glm::vec2 anchoredPosition() const { return {localPosition().x, localPosition().y}; }
-    void setAnchoredPosition(const glm::vec2& p) { setLocalPosition({p.x, p.y, localPosition().z}); }
+
+    glm::vec2 anchoredPosition() const { return glm::vec2(localPosition()) - placedRef_; }
+    void setAnchoredPosition(const glm::vec2& p) {
+        placedRef_ = anchorReference();
+        setLocalPosition({placedRef_.x + p.x, placedRef_.y + p.y, localPosition().z});
+    }
+    // The parent's rectangle in its local space (a zero rectangle at a non-UI parent).
+    Rect parentRect() const {
+        Transform* p = parent();
+        RectTransform* r = p ? p->asRect() : nullptr;
+        return r ? r->rect() : Rect{};
+    }
+    // This rectangle in local space, around the pivot.
+    Rect rect() const {
+        Rect pr = parentRect();
+        glm::vec2 size = (anchorMax - anchorMin) * glm::vec2(pr.width, pr.height) + sizeDelta;
+        return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    }
+    // Where anchoredPosition is measured from, in the parent's local space.
+    glm::vec2 anchorReference() const {
+        Rect pr = parentRect();
+        glm::vec2 a = anchorMin + (anchorMax - anchorMin) * pivot;
+        return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
+    }
+    // Keeps the anchored position when the anchor reference point moved.
+    void updatePlacement() {
+        glm::vec2 ref = anchorReference();
+        if (ref == placedRef_) return;
+        glm::vec3 p = localPosition();
+        setLocalPosition({p.x + ref.x - placedRef_.x, p.y + ref.y - placedRef_.y, p.z});
+        placedRef_ = ref;
+    }
+    // Sets the size along one axis (0 x, 1 y) whatever the anchors.
+    void setSizeWithCurrentAnchors(int axis, float size) {
+        Rect pr = parentRect();
+        float parentSize = axis == 0 ? pr.width : pr.height;
+        sizeDelta[axis] = size - (anchorMax[axis] - anchorMin[axis]) * parentSize;
+    }
+    // Corners in world space: lower left, upper left, upper right, lower right.
+    void getWorldCorners(glm::vec3 out[4]) const {
+        Rect r = rect();
+        const glm::vec2 c[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+        for (int i = 0; i < 4; ++i) out[i] = transformPoint({c[i].x, c[i].y, 0.0f});
+    }
+
+private:
+    glm::vec2 placedRef_{0.0f};
 };
 
 } // namespace engine

@@ -114,7 +114,7 @@ std::string ReadContext::where() const {
     return out;
 }
 
-bool ReadContext::resolveRef(const Json&, std::type_index, std::function<void(Object*)>) {
+bool ReadContext::resolveRef(const Json&, std::type_index, std::function<bool(Object*)>) {
     error("references can only be used in scene data");
     return false;
 }
@@ -122,6 +122,37 @@ bool ReadContext::resolveRef(const Json&, std::type_index, std::function<void(Ob
 bool ReadContext::resolveAsset(const Json&, std::type_index, std::function<void(std::shared_ptr<void>)>) {
     error("assets can only be used in scene data");
     return false;
+}
+
+bool readFields(const TypeInfo& type, void* object, const Json& j, ReadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("expected an object, found " + std::string(j.type_name()));
+        return false;
+    }
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        auto f = TypeRegistry::instance().findField(type, object, it.key());
+        if (!f) {
+            if (ctx.strictKeys) {
+                ctx.error("unknown field '" + it.key() + "' of " + type.name);
+                ok = false;
+            }
+            continue;
+        }
+        ctx.push(it.key());
+        ok = f.field->read(f.object, it.value(), ctx) && ok;
+        ctx.pop();
+    }
+    return ok;
+}
+
+void writeFields(const TypeInfo& type, const void* object, Json& out, WriteContext& ctx) {
+    if (!out.is_object()) out = Json::object();
+    TypeRegistry::instance().forEachField(type, object, [&](const FieldInfo& f, const void* owner) {
+        Json v;
+        f.write(owner, v, ctx);
+        out[f.name] = std::move(v);
+    });
 }
 
 void WriteContext::writeRef(const Object*, Json& out) { out = nullptr; }

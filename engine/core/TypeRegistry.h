@@ -109,6 +109,10 @@ class ReadContext {
 public:
     virtual ~ReadContext() = default;
     void error(const std::string& message);
+    // An error reported for a place other than the current one.
+    void errorAt(const std::string& where, const std::string& message) {
+        errors_.push_back(where.empty() ? message : where + ": " + message);
+    }
     const std::vector<std::string>& errors() const { return errors_; }
     bool ok() const { return errors_.empty(); }
     // Unknown keys are errors (scene data) or ignored (records).
@@ -119,8 +123,9 @@ public:
     std::string where() const;
 
     // A reference to an object or component: {"ref": "path"} or {"ref": "path", "component": "T"}.
-    // assign is called with the target once it is known (later, when the whole file is read).
-    virtual bool resolveRef(const Json& value, std::type_index target, std::function<void(Object*)> assign);
+    // assign is called with candidates once the whole file is read; it returns true when it took one
+    // (the object itself, else its components in order are offered).
+    virtual bool resolveRef(const Json& value, std::type_index target, std::function<bool(Object*)> assign);
     // An asset: {"asset": "textures/x.png"}.
     virtual bool resolveAsset(const Json& value, std::type_index target, std::function<void(std::shared_ptr<void>)> assign);
 
@@ -128,6 +133,12 @@ private:
     std::vector<std::string> path_;
     std::vector<std::string> errors_;
 };
+
+// Reads the keys of a JSON object into the fields of an object of the given type (base fields too).
+// Unknown keys are errors when ctx.strictKeys, else ignored; absent keys keep their values.
+bool readFields(const TypeInfo& type, void* object, const Json& j, ReadContext& ctx);
+// Writes every field, base first, in declaration order.
+void writeFields(const TypeInfo& type, const void* object, Json& out, WriteContext& ctx);
 
 class WriteContext {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // How each kind of field value is read from data, written back and copied.
 #include "engine/core/Object.h"
+#include "engine/core/SceneEvent.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <any>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -268,7 +270,10 @@ template <class T> struct ValueTraits<Ref<T>> {
         if (j.is_null()) return v.reset(), true;
         Ref<T>* slot = &v;
         return ctx.resolveRef(j, std::type_index(typeid(T)), [slot](Object* o) {
-            *slot = o ? dynamic_cast<T*>(o) : nullptr;
+            T* t = o ? dynamic_cast<T*>(o) : nullptr;
+            if (!t) return false;
+            *slot = t;
+            return true;
         });
     }
     static void write(const Ref<T>& v, Json& j, WriteContext& ctx) { ctx.writeRef(v.get(), j); }
@@ -358,6 +363,38 @@ struct ValueTraits<R, std::enable_if_t<detail::HasDescribe<R>::value && !std::is
         if (auto* p = std::any_cast<R>(&a)) return out = *p, true;
         return false;
     }
+};
+
+namespace detail {
+// Scene events: a list of {"target": ref, "op": "Type.Name", "arg": value}.
+bool readSceneEventCalls(std::vector<SceneEventCall>& calls, const Json& j, ReadContext& ctx,
+                         std::type_index raisedType);
+void writeSceneEventCalls(const std::vector<SceneEventCall>& calls, Json& j, WriteContext& ctx);
+void copySceneEventCalls(std::vector<SceneEventCall>& d, const std::vector<SceneEventCall>& s, CopyContext& ctx);
+} // namespace detail
+
+namespace detail {
+template <class... T> struct RaisedType {
+    static std::type_index get() { return std::type_index(typeid(void)); }
+};
+template <class T> struct RaisedType<T> {
+    static std::type_index get() { return std::type_index(typeid(std::decay_t<T>)); }
+};
+} // namespace detail
+
+template <class... T> struct ValueTraits<SceneEvent<T...>> {
+    static const char* name() { return "event"; }
+    static std::type_index raisedType() { return detail::RaisedType<T...>::get(); }
+    static bool read(SceneEvent<T...>& v, const Json& j, ReadContext& ctx) {
+        return detail::readSceneEventCalls(v.calls, j, ctx, raisedType());
+    }
+    static void write(const SceneEvent<T...>& v, Json& j, WriteContext& ctx) {
+        detail::writeSceneEventCalls(v.calls, j, ctx);
+    }
+    static void copy(SceneEvent<T...>& d, const SceneEvent<T...>& s, CopyContext& ctx) {
+        detail::copySceneEventCalls(d.calls, s.calls, ctx);
+    }
+    static bool fromAny(const std::any&, std::any&) { return false; }
 };
 
 } // namespace engine

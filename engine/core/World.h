@@ -153,6 +153,10 @@ public:
     std::size_t objectCount() const;
     std::int64_t fixedStepsRun() const { return routines_.fixedCount(); }
 
+    // Bumped on every transform change, so modules can skip scanning when nothing moved.
+    std::uint64_t transformVersion() const { return transformVersion_; }
+    void noteTransformChanged() { ++transformVersion_; }
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -194,6 +198,7 @@ private:
     int nextSceneHandle_ = 1;
     bool quitRequested_ = false;
     int loadDepth_ = 0;
+    std::uint64_t transformVersion_ = 0;
 
     std::vector<Component*> lists_[3];
     std::size_t tombstones_[3] = {0, 0, 0};
