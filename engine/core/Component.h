@@ -93,6 +93,7 @@ private:
     bool destroyed_ = false;
     unsigned hooks_ = kUpdate | kLateUpdate | kFixedUpdate;
     int listIndex_[3] = {-1, -1, -1};
+    std::size_t startIndex_ = 0; // place in the world's pending starts while startQueued_
     std::vector<std::weak_ptr<RoutineState>> routines_;
 };
 

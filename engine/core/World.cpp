@@ -77,6 +77,12 @@ void World::frame(Ticks unscaledDelta) {
     compactLists();
 }
 
+void World::dropPendingStart(Component& c) {
+    if (!c.startQueued_) return;
+    if (c.startIndex_ < pendingStart_.size() && pendingStart_[c.startIndex_] == &c) pendingStart_[c.startIndex_] = nullptr;
+    c.startQueued_ = false;
+}
+
 void World::runStarts() {
     // Starts queued while starting run in the same pass, so a component made in start() starts
     // before the next update.
@@ -160,6 +166,7 @@ void World::enableComponent(Component& c) {
     for (int l = 0; l < 3; ++l) listAdd(l, c);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
+        c.startIndex_ = pendingStart_.size();
         pendingStart_.push_back(&c);
     }
 }
@@ -347,8 +354,7 @@ void World::runDestroyHooks(SceneObject& o) {
         if (c.awoken_) c.onDestroy();
         routines_.stopAll(c);
         routines_.cancelInvoke(c, {});
-        for (auto& p : pendingStart_)
-            if (p == &c) p = nullptr;
+        dropPendingStart(c);
     }
 }
 
@@ -374,8 +380,7 @@ void World::destroyComponentNow(Component& c) {
     if (c.awoken_) c.onDestroy();
     routines_.stopAll(c);
     routines_.cancelInvoke(c, {});
-    for (auto& p : pendingStart_)
-        if (p == &c) p = nullptr;
+    dropPendingStart(c);
     c.markDead();
     SceneObject& o = *c.object_;
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });

@@ -183,6 +183,7 @@ private:
     void listRemove(int list, Component& c);
     void compactLists();
     void runStarts();
+    void dropPendingStart(Component& c);
     void runList(int list);
     void processDeferred();
 
