@@ -14,15 +14,20 @@ struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-unsigned char* bytesOf(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+const unsigned char* bytesOf(std::string_view s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+unsigned char* bytesOf(std::string& s) {
+    return reinterpret_cast<unsigned char*>(s.data());
+}
 
 std::optional<std::string> aes256Cbc(std::string_view key, std::string_view iv, std::string_view in,
                                      bool encrypt) {
     if (key.size() != 32 || iv.size() != 16 || in.size() % 16 != 0) return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return std::nullopt;
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key), bytesOf(iv), encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key), bytesOf(iv),
+                          encrypt ? 1 : 0) != 1)
         return std::nullopt;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     std::string out(in.size() + 16, '\0');
@@ -50,11 +55,13 @@ int base64Value(char c) {
 
 } // namespace
 
-std::optional<std::string> aes256CbcEncrypt(std::string_view key, std::string_view iv, std::string_view plain) {
+std::optional<std::string> aes256CbcEncrypt(std::string_view key, std::string_view iv,
+                                            std::string_view plain) {
     return aes256Cbc(key, iv, plain, true);
 }
 
-std::optional<std::string> aes256CbcDecrypt(std::string_view key, std::string_view iv, std::string_view cipher) {
+std::optional<std::string> aes256CbcDecrypt(std::string_view key, std::string_view iv,
+                                            std::string_view cipher) {
     return aes256Cbc(key, iv, cipher, false);
 }
 
@@ -105,8 +112,8 @@ std::string uuidV4() {
     b[6] = static_cast<char>((b[6] & 0x0f) | 0x40);
     b[8] = static_cast<char>((b[8] & 0x3f) | 0x80);
     std::string hex = hexEncode(b);
-    return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) + '-' +
-           hex.substr(20);
+    return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) +
+           '-' + hex.substr(20);
 }
 
 std::string sha256(std::string_view bytes) {
@@ -116,7 +123,9 @@ std::string sha256(std::string_view bytes) {
     return out;
 }
 
-std::string sha256Hex(std::string_view bytes) { return hexEncode(sha256(bytes)); }
+std::string sha256Hex(std::string_view bytes) {
+    return hexEncode(sha256(bytes));
+}
 
 std::string hexEncode(std::string_view bytes) {
     static const char digits[] = "0123456789abcdef";

@@ -9,8 +9,10 @@ namespace engine {
 
 // AES-256-CBC without padding: key is 32 bytes, iv 16, input a multiple of 16 bytes (the caller pads).
 // Anything else gives nullopt.
-std::optional<std::string> aes256CbcEncrypt(std::string_view key, std::string_view iv, std::string_view plain);
-std::optional<std::string> aes256CbcDecrypt(std::string_view key, std::string_view iv, std::string_view cipher);
+std::optional<std::string> aes256CbcEncrypt(std::string_view key, std::string_view iv,
+                                            std::string_view plain);
+std::optional<std::string> aes256CbcDecrypt(std::string_view key, std::string_view iv,
+                                            std::string_view cipher);
 
 // PBKDF2 with HMAC-SHA1; nullopt when iterations < 1 or keyLength is 0.
 std::optional<std::string> pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations,

@@ -24,20 +24,22 @@ namespace {
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
 }
 
 bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 void appendEncoded(std::string& out, std::string_view s, bool spaceAsPlus) {
@@ -69,13 +71,17 @@ void globalInit() {
 
 HttpError kindOf(CURLcode rc) {
     switch (rc) {
-    case CURLE_OK: return HttpError::None;
+    case CURLE_OK:
+        return HttpError::None;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::Dns;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpError::Dns;
     case CURLE_COULDNT_CONNECT:
     case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR: return HttpError::Connect;
-    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
+    case CURLE_SEND_ERROR:
+        return HttpError::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpError::Timeout;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -90,7 +96,8 @@ HttpError kindOf(CURLcode rc) {
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_CLIENTCERT:
-    case CURLE_USE_SSL_FAILED: return HttpError::Tls;
+    case CURLE_USE_SSL_FAILED:
+        return HttpError::Tls;
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING:
     case CURLE_WEIRD_SERVER_REPLY:
@@ -102,12 +109,16 @@ HttpError kindOf(CURLcode rc) {
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_RANGE_ERROR:
     case CURLE_BAD_DOWNLOAD_RESUME:
-    case CURLE_URL_MALFORMAT: return HttpError::Protocol;
+    case CURLE_URL_MALFORMAT:
+        return HttpError::Protocol;
     case CURLE_FILE_COULDNT_READ_FILE:
     case CURLE_READ_ERROR:
-    case CURLE_WRITE_ERROR: return HttpError::File;
-    case CURLE_ABORTED_BY_CALLBACK: return HttpError::Aborted;
-    default: return HttpError::Other;
+    case CURLE_WRITE_ERROR:
+        return HttpError::File;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpError::Aborted;
+    default:
+        return HttpError::Other;
     }
 }
 
@@ -143,22 +154,34 @@ std::optional<ContentRange> parseContentRange(std::string_view v) {
     return r;
 }
 
-std::string strerrorText(int err) { return std::strerror(err); }
+std::string strerrorText(int err) {
+    return std::strerror(err);
+}
 
 } // namespace
 
 const char* httpErrorName(HttpError e) {
     switch (e) {
-    case HttpError::None: return "None";
-    case HttpError::Dns: return "Dns";
-    case HttpError::Connect: return "Connect";
-    case HttpError::Timeout: return "Timeout";
-    case HttpError::Tls: return "Tls";
-    case HttpError::HttpStatus: return "HttpStatus";
-    case HttpError::Aborted: return "Aborted";
-    case HttpError::Protocol: return "Protocol";
-    case HttpError::File: return "File";
-    case HttpError::Other: return "Other";
+    case HttpError::None:
+        return "None";
+    case HttpError::Dns:
+        return "Dns";
+    case HttpError::Connect:
+        return "Connect";
+    case HttpError::Timeout:
+        return "Timeout";
+    case HttpError::Tls:
+        return "Tls";
+    case HttpError::HttpStatus:
+        return "HttpStatus";
+    case HttpError::Aborted:
+        return "Aborted";
+    case HttpError::Protocol:
+        return "Protocol";
+    case HttpError::File:
+        return "File";
+    case HttpError::Other:
+        return "Other";
     }
     return "Other";
 }
@@ -181,7 +204,9 @@ bool PendingRequest::done() const {
     return delivered_;
 }
 
-const HttpResponse& PendingRequest::response() const { return response_; }
+const HttpResponse& PendingRequest::response() const {
+    return response_;
+}
 
 std::string percentEncode(std::string_view component) {
     std::string out;
@@ -291,8 +316,8 @@ struct HttpTransfer {
             fail(HttpError::Protocol, "206 without a valid Content-Range");
             return false;
         }
-        bool endOk = want.to >= 0 ? (cr->last == want.to || (cr->total >= 0 && cr->last == cr->total - 1 &&
-                                                                cr->last < want.to))
+        bool endOk = want.to >= 0 ? (cr->last == want.to ||
+                                     (cr->total >= 0 && cr->last == cr->total - 1 && cr->last < want.to))
                                   : (cr->total < 0 || cr->last == cr->total - 1);
         if (cr->first != want.from || !endOk) {
             fail(HttpError::Protocol, "Content-Range does not match the requested range");
@@ -352,10 +377,11 @@ struct HttpTransfer {
         auto* t = static_cast<HttpTransfer*>(user);
         size_t n = size * count;
         std::string_view line(data, n);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.remove_suffix(1);
+        if (line.empty()) return n;
         if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
             t->response.headers.clear(); // a new response (redirect, 100 Continue) starts
-        } else if (line.empty()) {
         } else if ((line.front() == ' ' || line.front() == '\t') && !t->response.headers.empty()) {
             t->response.headers.back().second += ' ';
             t->response.headers.back().second += trim(line);
@@ -394,6 +420,7 @@ struct HttpTransfer {
                 p += w;
                 left -= static_cast<size_t>(w);
             }
+
         } else {
             t->response.body.append(data, n);
         }
@@ -513,7 +540,8 @@ struct HttpClient::Impl {
                 batch.swap(commands);
                 stop = stopping;
             }
-            for (auto& c : batch) handle(c, stop);
+            for (auto& c : batch)
+                handle(c, stop);
             if (stop) break;
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -524,8 +552,10 @@ struct HttpClient::Impl {
         }
         // Shutdown: nothing is posted any more, waiters are released.
         std::vector<HttpRequestId> ids;
-        for (auto& [id, t] : active) ids.push_back(id);
-        for (auto id : ids) abortActive(id, false);
+        for (auto& [id, t] : active)
+            ids.push_back(id);
+        for (auto id : ids)
+            abortActive(id, false);
         std::lock_guard lock(mutex);
         for (auto& c : commands)
             if (c.transfer) {
@@ -550,8 +580,10 @@ struct HttpClient::Impl {
             break;
         case CommandKind::AbortAll: {
             std::vector<HttpRequestId> ids;
-            for (auto& [id, t] : active) ids.push_back(id);
-            for (auto id : ids) abortActive(id, !stop);
+            for (auto& [id, t] : active)
+                ids.push_back(id);
+            for (auto id : ids)
+                abortActive(id, !stop);
             break;
         }
         case CommandKind::ClearCookies: {
@@ -649,8 +681,12 @@ struct HttpClient::Impl {
 
         bool hasBody = !std::holds_alternative<std::monostate>(r.body);
         switch (r.method) {
-        case HttpMethod::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-        case HttpMethod::Head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+        case HttpMethod::Get:
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpMethod::Head:
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+            break;
         case HttpMethod::Post:
             if (!setBody(t)) return false;
             break;
@@ -731,8 +767,9 @@ struct HttpClient::Impl {
         }
         if (t->failKind == HttpError::None && t->easy) t->checkComplete();
         if (t->downloading() && t->fd >= 0) {
-            if (t->failKind == HttpError::None && ::fsync(t->fd) != 0)
-                t->fail(HttpError::File, "cannot flush the download file: " + strerrorText(errno));
+            // A download can be fetched again, so it is renamed into place after its last write
+            // without a disk sync (which halved throughput); files that must survive a power cut go
+            // through atomicWrite.
             if (::close(t->fd) != 0) t->fail(HttpError::File, "cannot close the download file");
             t->fd = -1;
             if (t->failKind == HttpError::None) {
@@ -751,28 +788,34 @@ struct HttpClient::Impl {
         resp.error = t->failKind;
         resp.errorMessage = t->failMessage;
         if (t->isFileUrl && resp.error != HttpError::None) resp.status = 0;
-
+        HttpResponse result = std::move(resp);
+        DoneFn onDone = std::move(t->onDone);
+        const bool blocking = !t->postCompletion;
+        const bool posting = post && !blocking;
         auto pending = t->pending;
+        t.reset(); // handles and temporary file go before anyone hears of the result
+        --inFlight;
+        // A blocking caller may return as soon as it is woken, so its work count ends first; a posted
+        // completion ends it after the post, so the queue never looks idle in between.
+        if (!posting) queue.endWork();
         {
             std::lock_guard lock(pending->mutex_);
-            pending->response_ = std::move(resp);
+            pending->response_ = std::move(result);
             pending->finished_ = true;
             // Nothing posted at shutdown: the handle reads as done at once. sendBlocking marks its own.
-            if (!post && t->postCompletion) pending->delivered_ = true;
+            if (!post && !blocking) pending->delivered_ = true;
         }
         pending->cv_.notify_all();
-        if (post && t->postCompletion) {
-            queue.post([pending, onDone = std::move(t->onDone), alive = alive] {
+        if (posting) {
+            queue.post([pending, onDone = std::move(onDone), alive = alive] {
                 {
                     std::lock_guard lock(pending->mutex_);
                     pending->delivered_ = true;
                 }
                 if (*alive && onDone) onDone(pending->response_);
             });
+            queue.endWork();
         }
-        t.reset();
-        --inFlight;
-        queue.endWork();
     }
 };
 
@@ -821,12 +864,20 @@ HttpResponse HttpClient::sendBlocking(HttpRequest request, std::chrono::millisec
     return r;
 }
 
-void HttpClient::abort(HttpRequestId id) { impl_->push({Impl::CommandKind::Abort, nullptr, id}); }
+void HttpClient::abort(HttpRequestId id) {
+    impl_->push({Impl::CommandKind::Abort, nullptr, id});
+}
 
-void HttpClient::abortAll() { impl_->push({Impl::CommandKind::AbortAll, nullptr, 0}); }
+void HttpClient::abortAll() {
+    impl_->push({Impl::CommandKind::AbortAll, nullptr, 0});
+}
 
-void HttpClient::clearCookies() { impl_->push({Impl::CommandKind::ClearCookies, nullptr, 0}); }
+void HttpClient::clearCookies() {
+    impl_->push({Impl::CommandKind::ClearCookies, nullptr, 0});
+}
 
-int HttpClient::inFlight() const { return impl_->inFlight; }
+int HttpClient::inFlight() const {
+    return impl_->inFlight;
+}
 
 } // namespace engine

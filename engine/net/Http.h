@@ -77,9 +77,9 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 0; // file:// answers count as 200, or 206 for a range
-    HttpFields headers; // of the final response (after redirects)
-    std::string body;   // empty when downloading to a file
+    int status = 0;       // file:// answers count as 200, or 206 for a range
+    HttpFields headers;   // of the final response (after redirects)
+    std::string body;     // empty when downloading to a file
     std::string filePath; // the download target, set only when the file is in place
     std::int64_t bytesReceived = 0;
     HttpError error = HttpError::None;
@@ -103,7 +103,6 @@ public:
 
 private:
     friend class HttpClient;
-    friend struct HttpTransfer;
     HttpRequestId id_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
@@ -126,7 +125,8 @@ public:
 
     // onDone runs on the frame loop, also for aborted requests (error Aborted).
     HttpRequestId send(HttpRequest request, DoneFn onDone, ProgressFn onProgress = {});
-    std::shared_ptr<PendingRequest> start(HttpRequest request, DoneFn onDone = {}, ProgressFn onProgress = {});
+    std::shared_ptr<PendingRequest> start(HttpRequest request, DoneFn onDone = {},
+                                          ProgressFn onProgress = {});
     // Submits and waits for the result; a request not finished within timeout fails with Timeout.
     // Posts nothing to the frame loop, so it cannot deadlock on it.
     HttpResponse sendBlocking(HttpRequest request, std::chrono::milliseconds timeout);

@@ -8,7 +8,8 @@ namespace engine {
 
 TaskPool::TaskPool(MainQueue& queue, unsigned threads, LogFn log) : queue_(queue), log_(std::move(log)) {
     if (threads == 0) threads = 1;
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { workerLoop(); });
+    for (unsigned i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { workerLoop(); });
 }
 
 TaskPool::~TaskPool() {
@@ -18,7 +19,8 @@ TaskPool::~TaskPool() {
         stopping_ = true;
     }
     cv_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_)
+        t.join();
     // Queued tasks never ran; their work counts end here.
     for (auto& task : tasks_) {
         (void)task;
@@ -50,7 +52,9 @@ TaskHandle TaskPool::submitErased(Erased work) {
     return handle;
 }
 
-void TaskPool::cancelAll() { ++*generation_; }
+void TaskPool::cancelAll() {
+    ++*generation_;
+}
 
 int TaskPool::pending() const {
     std::lock_guard lock(mutex_);

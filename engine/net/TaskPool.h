@@ -73,7 +73,8 @@ public:
                 work(token);
                 return [onResult = std::move(onResult)]() mutable { onResult(); };
             } else {
-                return [onResult = std::move(onResult), r = work(token)]() mutable { onResult(std::move(r)); };
+                return
+                    [onResult = std::move(onResult), r = work(token)]() mutable { onResult(std::move(r)); };
             }
         });
     }

@@ -17,12 +17,14 @@ struct Journal {
     std::vector<std::string> only(const std::string& hook) const {
         std::vector<std::string> out;
         for (auto& l : lines)
-            if (l.size() > hook.size() && l.compare(l.size() - hook.size(), hook.size(), hook) == 0) out.push_back(l);
+            if (l.size() > hook.size() && l.compare(l.size() - hook.size(), hook.size(), hook) == 0)
+                out.push_back(l);
         return out;
     }
     int count(const std::string& line) const {
         int n = 0;
-        for (auto& l : lines) n += l == line;
+        for (auto& l : lines)
+            n += l == line;
         return n;
     }
 };
@@ -52,6 +54,5 @@ protected:
 
 // A component without per-frame hooks.
 class Plain : public engine::Component {};
-
 
 } // namespace vrs::test

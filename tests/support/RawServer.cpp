@@ -39,7 +39,7 @@ RawConnection::~RawConnection() {
     // Let the peer read everything before the close, so a clean close is not turned into a reset by
     // unread request bytes.
     char buf[1024];
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50 && !stopping_; ++i) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0) continue;
         if (::recv(fd_, buf, sizeof buf, 0) <= 0) break;
@@ -79,7 +79,8 @@ RawServer::RawServer(Script script) : script_(std::move(script)) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0; // the system picks a free port
     socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 16) != 0 ||
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 16) != 0 ||
         ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         ::close(listenFd_);
         throw std::runtime_error("raw server: cannot listen on 127.0.0.1");
@@ -91,7 +92,8 @@ RawServer::RawServer(Script script) : script_(std::move(script)) {
 RawServer::~RawServer() {
     stopping_ = true;
     acceptThread_.join();
-    for (auto& w : workers_) w.join();
+    for (auto& w : workers_)
+        w.join();
     ::close(listenFd_);
 }
 

@@ -44,9 +44,9 @@ public:
 
     // Scripts for common faults.
     static std::string response(int status, const std::string& body, const std::string& extraHeaders = "");
-    static Script ignoreRange(std::string body);                        // 200 with the whole body
+    static Script ignoreRange(std::string body);                          // 200 with the whole body
     static Script shortBody(std::string body, std::size_t claimedLength); // then a clean close
-    static Script dropMidBody(std::string body, std::size_t sendBytes);  // then a reset
+    static Script dropMidBody(std::string body, std::size_t sendBytes);   // then a reset
     static Script slowBody(std::string body, std::size_t chunk, int delayMs);
     static Script raw(std::string bytes); // sent as is, then a clean close
 

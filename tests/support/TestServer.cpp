@@ -46,8 +46,8 @@ bool applyRange(const httplib::Request& req, httplib::Response& res, std::size_t
     }
     slice = {first, last - first + 1};
     res.status = 206;
-    res.set_header("Content-Range",
-                   "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+    res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                                        std::to_string(size));
     return true;
 }
 
@@ -63,6 +63,16 @@ std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& t
         out.emplace_back(httplib::detail::decode_url(k, true), httplib::detail::decode_url(v, true));
         if (amp == std::string::npos) break;
         pos = amp + 1;
+    }
+    return out;
+}
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
     }
     return out;
 }
@@ -96,26 +106,34 @@ TestServer::TestServer() {
         res.status = status;
     });
 
-    server_.Get("/files/(.*)", [this](const httplib::Request& req, httplib::Response& res) { handleFile(req, res); });
+    server_.Get("/files/(.*)",
+                [this](const httplib::Request& req, httplib::Response& res) { handleFile(req, res); });
 
     auto echo = [](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json j;
         j["method"] = req.method;
         j["content_type"] = req.get_header_value("Content-Type");
         j["body"] = req.body;
+        j["body_hex"] = hex(req.body);
         nlohmann::json headers = nlohmann::json::array();
-        for (auto& [k, v] : req.headers) headers.push_back({k, v});
+        for (auto& [k, v] : req.headers)
+            headers.push_back({k, v});
         j["headers"] = headers;
         nlohmann::json form = nlohmann::json::array();
         if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
-            for (auto& [k, v] : splitPairs(req.body)) form.push_back({k, v});
+            for (auto& [k, v] : splitPairs(req.body))
+                form.push_back({k, v});
         j["form"] = form;
         nlohmann::json files = nlohmann::json::array();
         for (auto& [name, f] : req.files)
-            files.push_back({{"name", f.name}, {"filename", f.filename}, {"content_type", f.content_type},
-                             {"content", f.content}});
+            files.push_back({{"name", f.name},
+                             {"filename", f.filename},
+                             {"content_type", f.content_type},
+                             {"content", f.content},
+                             {"content_hex", hex(f.content)}});
         j["files"] = files;
-        res.set_content(j.dump(), "application/json");
+        // Binary bodies are not UTF-8; their hex fields carry them exactly.
+        res.set_content(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
     };
     server_.Get("/echo", echo);
     server_.Post("/echo", echo);
@@ -134,7 +152,8 @@ TestServer::TestServer() {
     });
     server_.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
         res.status = std::stoi(req.matches[1]);
-        res.set_content("status " + std::string(req.matches[1]), "text/plain");
+        if (res.status != 204 && res.status != 304) // these never carry a body
+            res.set_content("status " + std::string(req.matches[1]), "text/plain");
     });
     server_.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
         int ms = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 1000;
@@ -149,7 +168,8 @@ TestServer::TestServer() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server_.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestServer::~TestServer() {
@@ -222,14 +242,14 @@ void TestServer::handleFile(const httplib::Request& req, httplib::Response& res)
     Slice s;
     if (!applyRange(req, res, static_cast<std::size_t>(st.st_size), s)) return;
     // Streamed in chunks so big files do not sit in memory.
-    res.set_content_provider(s.length, "application/octet-stream",
-                             [file, base = s.offset](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 std::string buf(std::min<std::size_t>(length, 1 << 20), '\0');
-                                 ssize_t n = ::pread(*file, buf.data(), buf.size(),
-                                                     static_cast<off_t>(base + offset));
-                                 if (n <= 0) return false;
-                                 return sink.write(buf.data(), static_cast<std::size_t>(n));
-                             });
+    res.set_content_provider(
+        s.length, "application/octet-stream",
+        [file, base = s.offset](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            std::string buf(std::min<std::size_t>(length, 1 << 20), '\0');
+            ssize_t n = ::pread(*file, buf.data(), buf.size(), static_cast<off_t>(base + offset));
+            if (n <= 0) return false;
+            return sink.write(buf.data(), static_cast<std::size_t>(n));
+        });
 }
 
 } // namespace testsupport

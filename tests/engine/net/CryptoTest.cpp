@@ -26,10 +26,12 @@ struct AesCase {
 
 TEST(Crypto, Aes256CbcKnownAnswersBothWays) {
     const AesCase cases[] = {
-        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4", "000102030405060708090a0b0c0d0e0f",
+        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+         "000102030405060708090a0b0c0d0e0f",
          "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51",
          "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"},
-        {"76727361666574792d746573742d6b65792d3031323334353637383961626364", "69762d30313233343536373839616263",
+        {"76727361666574792d746573742d6b65792d3031323334353637383961626364",
+         "69762d30313233343536373839616263",
          "5369787465656e2062797465206d7367616e64207369787465656e206d6f7265",
          "1031116b0f02b4f0e519b61e94aabdb9a0cd27bd19c2c36634bc4d7273657317"},
     };
@@ -82,9 +84,14 @@ TEST(Crypto, Pbkdf2HmacSha1KnownAnswers) {
 
 TEST(Crypto, Base64KnownAnswersRoundTrip) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}, {std::string("\x00\xff\xfe\x01\x80", 5), "AP/+AYA="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\x00\xff\xfe\x01\x80", 5), "AP/+AYA="},
     };
     for (auto& [plain, text] : cases) {
         EXPECT_EQ(base64Encode(plain), text);
@@ -93,29 +100,31 @@ TEST(Crypto, Base64KnownAnswersRoundTrip) {
         EXPECT_EQ(*back, plain) << text;
     }
     std::string big(1000, '\0');
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
     EXPECT_EQ(base64Encode(big).find('\n'), std::string::npos); // no line breaks on long input
     EXPECT_EQ(base64DecodeStrict(base64Encode(big)), big);
 }
 
 TEST(Crypto, Base64StrictRejects) {
     const std::string bad[] = {
-        "Zg",                     // missing padding
-        "Zg=",                    // wrong length
-        "Zm9v\n",                 // newline
-        "Zm9v Zg==",              // space
-        "Zm9v\r\n",               // line break
-        "Z===",                   // too much padding
-        "=Zm9",                   // padding first
-        "Zg==Zg==",               // padding in the middle
-        "Zm=v",                   // padding inside a group
-        "Zh==",                   // unused bits set (non-canonical)
-        "Zm9=",                   // unused bits set (non-canonical)
-        "Zm9v-_==",               // URL-safe alphabet
-        "Zm9*",                   // bad character
+        "Zg",                    // missing padding
+        "Zg=",                   // wrong length
+        "Zm9v\n",                // newline
+        "Zm9v Zg==",             // space
+        "Zm9v\r\n",              // line break
+        "Z===",                  // too much padding
+        "=Zm9",                  // padding first
+        "Zg==Zg==",              // padding in the middle
+        "Zm=v",                  // padding inside a group
+        "Zh==",                  // unused bits set (non-canonical)
+        "Zm9=",                  // unused bits set (non-canonical)
+        "Zm9v-_==",              // URL-safe alphabet
+        "Zm9*",                  // bad character
         std::string("Zg\0=", 4), // NUL inside
     };
-    for (const auto& text : bad) EXPECT_FALSE(base64DecodeStrict(text)) << "accepted: " << text;
+    for (const auto& text : bad)
+        EXPECT_FALSE(base64DecodeStrict(text)) << "accepted: " << text;
 }
 
 TEST(Crypto, Sha256KnownAnswers) {

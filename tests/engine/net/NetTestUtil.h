@@ -17,6 +17,13 @@
 #include <thread>
 #include <vector>
 
+namespace engine {
+// Readable kinds in assertion messages.
+inline void PrintTo(HttpError e, std::ostream* os) {
+    *os << httpErrorName(e);
+}
+} // namespace engine
+
 namespace nettest {
 
 namespace fs = std::filesystem;
@@ -36,8 +43,14 @@ inline bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& pre
     }
 }
 
+// Work counts end just after the completion is posted, so they may trail the drained callback a little.
+inline bool workSettles(engine::MainQueue& queue) {
+    return pumpUntil(queue, [&] { return queue.inFlight() == 0; });
+}
+
 // Sends through the client and pumps until the completion ran on the frame loop.
-inline engine::HttpResponse fetch(engine::HttpClient& client, engine::MainQueue& queue, engine::HttpRequest request) {
+inline engine::HttpResponse fetch(engine::HttpClient& client, engine::MainQueue& queue,
+                                  engine::HttpRequest request) {
     auto pending = client.start(std::move(request));
     if (!pumpUntil(queue, [&] { return pending->done(); })) {
         ADD_FAILURE() << "no completion within the bound";
@@ -67,7 +80,8 @@ public:
     fs::path operator/(const std::string& name) const { return path_ / name; }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
+        for (auto& e : fs::directory_iterator(path_))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -79,7 +93,8 @@ private:
 inline std::string testBytes(std::size_t n, unsigned seed = 7) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(rng() & 0xff);
+    for (auto& c : s)
+        c = static_cast<char>(rng() & 0xff);
     return s;
 }
 

@@ -26,18 +26,25 @@ protected:
     void SetUp() override {
         vrs::registerAllTypes();
         scenetest::registerSceneTestTypes();
-        tmp = fs::temp_directory_path() / ("vrs-scene-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        tmp = fs::temp_directory_path() / ("vrs-scene-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(tmp);
         fs::create_directories(tmp);
-        for (auto& f : fs::directory_iterator(kFixtures)) fs::copy(f.path(), tmp / f.path().filename());
+        for (auto& f : fs::directory_iterator(kFixtures))
+            fs::copy(f.path(), tmp / f.path().filename());
         source = std::make_shared<FolderSource>(tmp);
     }
     void TearDown() override { fs::remove_all(tmp); }
 
-    void write(const std::string& name, const std::string& text) { ASSERT_TRUE(atomicWrite(tmp / name, text)); }
+    void write(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(atomicWrite(tmp / name, text));
+    }
 
-    Scene* load(const std::string& path, std::string& err) { return loadSceneFile(world, source, path, "Main", err); }
+    Scene* load(const std::string& path, std::string& err) {
+        return loadSceneFile(world, source, path, "Main", err);
+    }
 
     fs::path tmp;
     std::shared_ptr<FolderSource> source;
@@ -147,9 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder",
                     "onPing": [{"target": {"ref": "A"}, "op": "Test.Holder.Explode"}]}]}]})",
                 "unknown operation 'Test.Holder.Explode'"},
-        BadFile{"DanglingReference",
-                R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "target": {"ref": "A/Nope"}}]}]})",
-                "dangling reference 'A/Nope'"},
+        BadFile{
+            "DanglingReference",
+            R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "target": {"ref": "A/Nope"}}]}]})",
+            "dangling reference 'A/Nope'"},
         BadFile{"MissingComponentOnTarget",
                 R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "other": {"ref": "B"}}]},
                     {"name": "B"}]})",
@@ -163,27 +171,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "onPing": [{"target": {"ref": "A"}, "op": "Test.Holder.AddCount", "arg": "$raised"}]}]}]})",
                 "$raised"},
         BadFile{"UnknownPrefab", R"({"objects": [{"prefab": "Ghost"}]})", "unknown prefab 'Ghost'"},
-        BadFile{"MissingAsset",
-                R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "tuning": {"asset": "none.json"}}]}]})",
-                "none.json"},
-        BadFile{"AssetOutsideTheSource",
-                R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "tuning": {"asset": "../../etc/passwd"}}]}]})",
-                "bad asset path"},
+        BadFile{
+            "MissingAsset",
+            R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "tuning": {"asset": "none.json"}}]}]})",
+            "none.json"},
+        BadFile{
+            "AssetOutsideTheSource",
+            R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "tuning": {"asset": "../../etc/passwd"}}]}]})",
+            "bad asset path"},
         BadFile{"IncludeCycle", R"({"includes": ["bad.scene.json"]})", "includes itself"},
         BadFile{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "unknown layer 'Lava'"},
-        BadFile{"BadOverridePath",
-                R"({"includes": ["rig.json"], "objects": [{"prefab": "Panel", "overrides": {"Nope": {"active": false}}}]})",
-                "no object 'Nope'"}),
+        BadFile{
+            "BadOverridePath",
+            R"({"includes": ["rig.json"], "objects": [{"prefab": "Panel", "overrides": {"Nope": {"active": false}}}]})",
+            "no object 'Nope'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFiles, AFailedFieldCheckStopsTheSceneBeforeAnyStart) {
-    write("check.scene.json",
-          R"({"objects": [{"name": "Rig", "children": [{"name": "Mover", "components": [{"type": "Test.Holder", "speed": 0}]}]}]})");
+    write(
+        "check.scene.json",
+        R"({"objects": [{"name": "Rig", "children": [{"name": "Mover", "components": [{"type": "Test.Holder", "speed": 0}]}]}]})");
     std::string err;
     LogCapture cap(world.log());
     Scene* s = loadSceneFile(world, source, "check.scene.json", "Check", err);
     EXPECT_EQ(s, nullptr);
-    EXPECT_EQ(err, "Scene 'Check', object 'Rig/Mover', component 'Test.Holder', field 'speed': must be greater than 0");
+    EXPECT_EQ(
+        err,
+        "Scene 'Check', object 'Rig/Mover', component 'Test.Holder', field 'speed': must be greater than 0");
     EXPECT_TRUE(cap.contains("field 'speed'"));
     EXPECT_EQ(world.objectCount(), 0u);
 }
@@ -228,8 +242,12 @@ protected:
 
 TEST_F(SceneFiles, ManagerReplacesScenesKeepsSurvivorsAndDuplicatesDestroyThemselves) {
     registerComponent<Survivor>("Test.Survivor");
-    write("a.scene.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "Test.Survivor"}]}, {"name": "OnlyA"}]})");
-    write("b.scene.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "Test.Survivor"}]}, {"name": "OnlyB"}]})");
+    write(
+        "a.scene.json",
+        R"({"objects": [{"name": "Keeper", "components": [{"type": "Test.Survivor"}]}, {"name": "OnlyA"}]})");
+    write(
+        "b.scene.json",
+        R"({"objects": [{"name": "Keeper", "components": [{"type": "Test.Survivor"}]}, {"name": "OnlyB"}]})");
     auto& sm = SceneManager::of(world);
     EXPECT_EQ(sm.addFolder(tmp), 3); // main, a, b
     std::vector<std::string> loaded;
@@ -277,7 +295,9 @@ protected:
 
 TEST_F(SceneFiles, ALoadRequestedInARoutineTakesEffectAtTheEndOfTheFrame) {
     registerComponent<Loader>("Test.Loader");
-    write("a.scene.json", R"({"objects": [{"name": "L", "components": [{"type": "Test.Loader", "next": "b"}]}, {"name": "OnlyA"}]})");
+    write(
+        "a.scene.json",
+        R"({"objects": [{"name": "L", "components": [{"type": "Test.Loader", "next": "b"}]}, {"name": "OnlyA"}]})");
     write("b.scene.json", R"({"objects": [{"name": "OnlyB"}]})");
     auto& sm = SceneManager::of(world);
     sm.addFolder(tmp);
