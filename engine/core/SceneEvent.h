@@ -46,6 +46,11 @@ public:
     }
     void operator()(T... value) { invoke(value...); }
     CallbackToken addListener(typename CallbackList<T...>::Fn fn) { return listeners.add(std::move(fn)); }
+    CallbackToken add(typename CallbackList<T...>::Fn fn) { return listeners.add(std::move(fn)); }
+    CallbackToken add(const Object& owner, typename CallbackList<T...>::Fn fn) {
+        return listeners.add(owner, std::move(fn));
+    }
+    bool remove(CallbackToken t) { return listeners.remove(t); }
     bool removeListener(CallbackToken t) { return listeners.remove(t); }
     void removeAllListeners() { listeners.clear(); }
     std::size_t persistentCount() const { return calls.size(); }

@@ -40,6 +40,10 @@ public:
             f.isString = true;
             f.stringPtr = [member](void* o) { return &(static_cast<T*>(o)->*member); };
         }
+        if constexpr (kTyped<V>)
+            addTypedAccess<V>(
+                f, [member](const void* o) -> V { return static_cast<const T*>(o)->*member; },
+                [member](void* o, const V& v) { static_cast<T*>(o)->*member = v; });
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -61,6 +65,10 @@ public:
         f.copy = [getter, setter](void* d, const void* s, CopyContext&) {
             std::invoke(setter, *static_cast<T*>(d), std::invoke(getter, *static_cast<const T*>(s)));
         };
+        if constexpr (kTyped<V>)
+            addTypedAccess<V>(
+                f, [getter](const void* o) -> V { return std::invoke(getter, *static_cast<const T*>(o)); },
+                [setter](void* o, const V& v) { std::invoke(setter, *static_cast<T*>(o), v); });
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -118,6 +126,34 @@ public:
     }
 
 private:
+    // The typed fast paths animation curves use (float, vec2/3/4 and bool values).
+    template <class V>
+    static constexpr bool kTyped = std::is_same_v<V, float> || std::is_same_v<V, bool> ||
+                                   std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> ||
+                                   std::is_same_v<V, glm::vec4>;
+    template <class V, class Get, class Set> static void addTypedAccess(FieldInfo& f, Get get, Set set) {
+        if constexpr (std::is_same_v<V, float>) {
+            f.floatCount = 1;
+            f.getFloats = [get](const void* o, float* out) { out[0] = get(o); };
+            f.setFloats = [set](void* o, const float* in) { set(o, in[0]); };
+        } else if constexpr (std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> ||
+                             std::is_same_v<V, glm::vec4>) {
+            f.floatCount = V::length();
+            f.getFloats = [get](const void* o, float* out) {
+                V v = get(o);
+                for (int i = 0; i < V::length(); ++i) out[i] = v[i];
+            };
+            f.setFloats = [set](void* o, const float* in) {
+                V v;
+                for (int i = 0; i < V::length(); ++i) v[i] = in[i];
+                set(o, v);
+            };
+        } else if constexpr (std::is_same_v<V, bool>) {
+            f.getBool = [get](const void* o) { return get(o); };
+            f.setBool = [set](void* o, bool v) { set(o, v); };
+        }
+    }
+
     TypeInfo& info_;
 };
 

@@ -32,6 +32,13 @@ struct FieldInfo {
     std::function<void(void* dst, const void* src, CopyContext& ctx)> copy;
     std::function<bool(const void* obj, std::string& why)> check; // optional per-field validation
     std::function<std::string*(void* obj)> stringPtr;              // set when isString
+    // Typed access for animation curves, which write every frame: float and vec2/3/4 fields
+    // (floatCount numbers) and bool fields; empty for other types.
+    int floatCount = 0;
+    std::function<void(const void* obj, float* out)> getFloats;
+    std::function<void(void* obj, const float* in)> setFloats;
+    std::function<bool(const void* obj)> getBool;
+    std::function<void(void* obj, bool v)> setBool;
 };
 
 struct OperationInfo {

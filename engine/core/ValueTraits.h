@@ -80,8 +80,9 @@ template <class V> struct ValueTraits<V, std::enable_if_t<std::is_integral_v<V> 
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (std::floor(d) != d || d < static_cast<double>(std::numeric_limits<V>::min()) ||
-                d > static_cast<double>(std::numeric_limits<V>::max()))
+            // max() may not be exact as a double (2^63 - 1 rounds up), so compare against max + 1.
+            const double limit = std::ldexp(1.0, std::numeric_limits<V>::digits);
+            if (std::floor(d) != d || d < static_cast<double>(std::numeric_limits<V>::min()) || d >= limit)
                 return ctx.error("expected a whole number"), false;
             v = static_cast<V>(d);
             return true;
@@ -102,7 +103,10 @@ template <class V> struct ValueTraits<V, std::enable_if_t<std::is_floating_point
     static const char* name() { return sizeof(V) > 4 ? "double" : "float"; }
     static bool read(V& v, const Json& j, ReadContext& ctx) {
         if (!j.is_number()) return ctx.error("expected a number, found " + detail::jsonKind(j)), false;
-        v = j.get<V>();
+        double d = j.get<double>();
+        if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
+            return ctx.error("number out of range"), false;
+        v = static_cast<V>(d);
         return true;
     }
     static void write(const V& v, Json& j, WriteContext&) { j = v; }
@@ -142,8 +146,11 @@ template <class E> struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             return ctx.error("unknown value '" + s + "'"), false;
         }
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<std::int64_t>());
-            return true;
+            // Only numbers the enum names: data from outside cannot make an invalid value.
+            auto n = j.get<std::int64_t>();
+            for (auto& [nm, e] : EnumTraits<E>::names())
+                if (static_cast<std::int64_t>(static_cast<U>(e)) == n) return v = e, true;
+            return ctx.error("no value " + std::to_string(n)), false;
         }
         return ctx.error("expected a name or a number, found " + detail::jsonKind(j)), false;
     }
