@@ -1,13 +1,19 @@
 #include "app/RegisterTypes.h"
 
+#include "app/AppTypes.h"
 #include "engine/core/CoreTypes.h"
+#include "engine/input/InputTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
 
 namespace vrs {
 
 void registerAllTypes() {
     engine::registerCoreTypes();
+    engine::registerPhysicsTypes();
+    engine::registerInputTypes();
     engine::registerUiTypes(); // and the rendering types it uses
+    registerAppTypes();
 }
 
 } // namespace vrs

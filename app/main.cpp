@@ -1,6 +1,7 @@
-#include "app/RegisterTypes.h"
+#include "app/Application.h"
 
-int main() {
-    vrs::registerAllTypes();
-    return 0;
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return vrs::runApplication(argc, argv, std::cout, std::cerr);
 }

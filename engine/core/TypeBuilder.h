@@ -128,9 +128,9 @@ public:
 private:
     // The typed fast paths animation curves use (float, vec2/3/4 and bool values).
     template <class V>
-    static constexpr bool kTyped = std::is_same_v<V, float> || std::is_same_v<V, bool> ||
-                                   std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> ||
-                                   std::is_same_v<V, glm::vec4>;
+    static constexpr bool kTyped =
+        std::is_same_v<V, float> || std::is_same_v<V, bool> || std::is_same_v<V, glm::vec2> ||
+        std::is_same_v<V, glm::vec3> || std::is_same_v<V, glm::vec4>;
     template <class V, class Get, class Set> static void addTypedAccess(FieldInfo& f, Get get, Set set) {
         if constexpr (std::is_same_v<V, float>) {
             f.floatCount = 1;
@@ -141,11 +141,13 @@ private:
             f.floatCount = V::length();
             f.getFloats = [get](const void* o, float* out) {
                 V v = get(o);
-                for (int i = 0; i < V::length(); ++i) out[i] = v[i];
+                for (int i = 0; i < V::length(); ++i)
+                    out[i] = v[i];
             };
             f.setFloats = [set](void* o, const float* in) {
                 V v;
-                for (int i = 0; i < V::length(); ++i) v[i] = in[i];
+                for (int i = 0; i < V::length(); ++i)
+                    v[i] = in[i];
                 set(o, v);
             };
         } else if constexpr (std::is_same_v<V, bool>) {

@@ -48,8 +48,8 @@ void World::stepSeconds(double seconds) {
 void World::frame(Ticks unscaledDelta) {
     time_.beginFrame(unscaledDelta);
     mainQueue_.drain();
-    for (auto& s : services_) s->onInput(*this);
-    for (auto& s : services_) s->onTracking(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onInput(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onTracking(*this);
     runStarts();
 
     while (time_.fixedTicks_ + time_.fixedStep_ <= time_.ticks_) {
@@ -57,8 +57,8 @@ void World::frame(Ticks unscaledDelta) {
         time_.inFixedStep_ = true;
         runList(kFixedList);
         float dt = time_.fixedDeltaTime();
-        for (auto& s : services_) s->onFixedStep(*this, dt);
-        for (auto& s : services_) s->onAfterFixedStep(*this);
+        for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onFixedStep(*this, dt);
+        for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onAfterFixedStep(*this);
         routines_.countFixedStep();
         routines_.runFixedPass();
         time_.inFixedStep_ = false;
@@ -69,11 +69,11 @@ void World::frame(Ticks unscaledDelta) {
     routines_.runUpdatePass();
     runStarts();
     runList(kLateList);
-    for (auto& s : services_) s->onLateUpdate(*this);
-    for (auto& s : services_) s->onRender(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onLateUpdate(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onRender(*this);
     routines_.runEndOfFramePass();
     processDeferred();
-    for (auto& s : services_) s->onEndOfFrame(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onEndOfFrame(*this);
     compactLists();
 }
 

@@ -1,0 +1,200 @@
+#include "app/Application.h"
+
+#include "app/RegisterTypes.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/data/Prefs.h"
+#include "engine/data/Settings.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "engine/scene/SceneManager.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <ostream>
+
+namespace vrs {
+
+namespace {
+
+constexpr std::string_view kSceneSuffix = ".scene.json";
+
+struct Seams {
+    std::map<std::string, Application::SceneContainerOpener> containers;
+    Application::ScreenshotWriter screenshot;
+};
+Seams& seams() {
+    static Seams s;
+    return s;
+}
+
+bool endsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+void Application::registerSceneContainer(const std::string& extension, SceneContainerOpener opener) {
+    seams().containers[extension] = std::move(opener);
+}
+
+void Application::setScreenshotWriter(ScreenshotWriter writer) {
+    seams().screenshot = std::move(writer);
+}
+
+Application::Application() = default;
+Application::~Application() = default;
+
+std::optional<int> Application::start(const CommandLine& options, std::ostream& err) {
+    options_ = options;
+    registerAllTypes();
+
+    engine::WorldOptions wo;
+    wo.headless = true; // the only frame loop in this build
+    wo.seed = options.seed;
+    wo.paths = engine::Paths::resolve(options.dataDir);
+    if (!wo.paths.ensureDataDir()) {
+        err << "vrsafety: cannot create the data folder " << wo.paths.dataDir() << "\n";
+        return kExitUsage;
+    }
+    world_ = std::make_unique<engine::World>(std::move(wo));
+    engine::World& w = *world_;
+    w.setPlatform(options.platform);
+    w.log().setStdout(logToStdout_);
+
+    auto& settings = engine::Settings::of(w);
+    std::string error;
+    auto defaults = w.paths().asset(engine::Settings::kDefaultsFileName);
+    if (!settings.loadDefaults(defaults, &error)) w.log().warning("Settings defaults not loaded: " + error);
+    if (!options.settings.empty() && !settings.loadFile(options.settings, &error)) {
+        err << "vrsafety: " << error << "\n";
+        return kExitUsage;
+    }
+    if (options.contentUrl) settings.set("ContentUrl", *options.contentUrl);
+    auto& prefs = engine::Prefs::of(w);
+    if (!prefs.ok() || !prefs.lastError().empty()) w.log().warning("Preferences: " + prefs.lastError());
+
+    if (!options.script.empty()) {
+        trainee_ = ScriptedTrainee::fromFile(options.script, error);
+        if (!trainee_) {
+            err << "vrsafety: script rejected: " << error << "\n";
+            return kExitUsage;
+        }
+    }
+
+    w.log().infof("vrsafety starting: platform {}, headless", options.platform);
+    if (!options.headless && displayAvailable())
+        w.log().info("No windowed renderer in this build: running headless");
+
+    // Attached before the scene loads, so a script sees the scene's start-up lines.
+    if (trainee_) trainee_->attach(w);
+
+    engine::SceneManager::of(w).addFolder(w.paths().asset("scenes"));
+    auto sceneName = resolveScene(options.scene.empty() ? kDefaultScene : options.scene, error);
+    if (!sceneName) {
+        w.log().error(error);
+        err << "vrsafety: " << error << "\n";
+        return kExitScene;
+    }
+    if (!engine::SceneManager::of(w).loadNow(*sceneName, engine::LoadSceneMode::Single, &error)) {
+        // loadNow has logged it.
+        err << "vrsafety: Scene '" << *sceneName << "' couldn't be loaded: " << error << "\n";
+        return kExitScene;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Application::resolveScene(const std::string& option, std::string& error) {
+    engine::World& w = *world_;
+    auto& scenes = engine::SceneManager::of(w);
+    // A scene file played directly: named by its file name.
+    if (endsWith(option, kSceneSuffix) && engine::fileExists(option)) {
+        std::filesystem::path file(option);
+        std::string name = file.filename().string();
+        name.resize(name.size() - kSceneSuffix.size());
+        auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+        scenes.registerScene(name, std::make_shared<engine::FolderSource>(dir), file.filename().string());
+        return name;
+    }
+    auto colon = option.rfind(':');
+    if (colon == std::string::npos) return option;
+    std::filesystem::path container = option.substr(0, colon);
+    std::string name = option.substr(colon + 1);
+    if (name.empty()) {
+        error = "--scene " + option + ": no scene name after ':'";
+        return std::nullopt;
+    }
+    if (engine::dirExists(container)) {
+        if (scenes.addFolder(container) == 0) {
+            error = "--scene " + option + ": no *.scene.json files in " + container.string();
+            return std::nullopt;
+        }
+        return name;
+    }
+    auto it = seams().containers.find(container.extension().string());
+    if (it == seams().containers.end()) {
+        error = "--scene " + option + ": " + container.string() +
+                (engine::fileExists(container) ? " is not a folder, and this build can't open such files"
+                                               : " does not exist");
+        return std::nullopt;
+    }
+    if (!it->second(w, container, error)) {
+        error = "--scene " + option + ": " + error;
+        return std::nullopt;
+    }
+    return name;
+}
+
+int Application::run() {
+    engine::World& w = *world_;
+    std::optional<engine::Ticks> end;
+    if (options_.maxSeconds) end = engine::secondsToTicks(*options_.maxSeconds);
+    bool capped = false;
+    for (;;) {
+        if (trainee_ && !trainee_->running()) break;
+        if (end && w.time().ticks() >= *end) {
+            capped = true;
+            break;
+        }
+        w.step();
+        if (trainee_) trainee_->afterFrame();
+        if (w.quitRequested()) {
+            w.log().info("Application quit");
+            if (trainee_) trainee_->stop("the application quit before the script ended");
+            break;
+        }
+    }
+    if (capped) {
+        w.log().infof("Run ended after --max-seconds {}", *options_.maxSeconds);
+        if (trainee_)
+            trainee_->stop(fmt::format("the run reached --max-seconds {} before the script ended",
+                                       *options_.maxSeconds));
+    }
+    finish();
+    return trainee_ && trainee_->state() == ScriptedTrainee::State::Failed ? kExitScriptFailed : kExitOk;
+}
+
+void Application::finish() {
+    if (options_.screenshot.empty()) return;
+    engine::World& w = *world_;
+    if (!seams().screenshot) {
+        w.log().info("Screenshot not written: no renderer in this build");
+        return;
+    }
+    std::string error;
+    if (seams().screenshot(w, options_.screenshot, error))
+        w.log().info("Screenshot written to " + options_.screenshot);
+    else
+        w.log().error("Screenshot not written: " + error);
+}
+
+int runApplication(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    auto parsed = parseCommandLine(argc, argv, out, err);
+    if (parsed.exitCode) return *parsed.exitCode;
+    Application app;
+    if (auto code = app.start(parsed.options, err)) return *code;
+    return app.run();
+}
+
+} // namespace vrs

@@ -1,0 +1,455 @@
+#include "app/ScriptedTrainee.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace vrs {
+
+namespace {
+
+constexpr double kDefaultTimeout = 10.0;
+constexpr double kDefaultHold = 0.1;
+
+std::string inQuotes(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+// ---- Built-in steps.
+
+class WaitStep : public ScriptStep {
+public:
+    explicit WaitStep(double s) : seconds_(s) {}
+    StepResult update(StepContext& ctx) override {
+        return ctx.elapsed(seconds_) ? StepResult::passed() : StepResult::running();
+    }
+
+private:
+    double seconds_;
+};
+
+class WaitLogStep : public ScriptStep {
+public:
+    WaitLogStep(std::string text, double timeout) : text_(std::move(text)), timeout_(timeout) {}
+    StepResult update(StepContext& ctx) override {
+        for (auto& e : ctx.recentLog())
+            if (e.message.find(text_) != std::string::npos) return StepResult::passed();
+        if (ctx.elapsed(timeout_))
+            return StepResult::failed(
+                fmt::format("no log message containing '{}' within {} s", text_, timeout_));
+        return StepResult::running();
+    }
+
+private:
+    std::string text_;
+    double timeout_;
+};
+
+class ExpectSceneStep : public ScriptStep {
+public:
+    explicit ExpectSceneStep(std::string name) : name_(std::move(name)) {}
+    StepResult update(StepContext& ctx) override {
+        engine::Scene* s = ctx.world.activeScene();
+        if (!s) return StepResult::failed("no scene is active, expected " + inQuotes(name_));
+        if (s->name() != name_)
+            return StepResult::failed("the active scene is " + inQuotes(s->name()) + ", expected " +
+                                      inQuotes(name_));
+        return StepResult::passed();
+    }
+
+private:
+    std::string name_;
+};
+
+class ExpectActiveStep : public ScriptStep {
+public:
+    ExpectActiveStep(std::string object, bool active) : object_(std::move(object)), active_(active) {}
+    StepResult update(StepContext& ctx) override {
+        auto found = findScriptObjects(ctx.world, object_);
+        if (found.empty()) return StepResult::failed("object " + inQuotes(object_) + " is missing");
+        bool anyActive = false;
+        for (auto* o : found)
+            anyActive = anyActive || o->activeInHierarchy();
+        if (anyActive == active_) return StepResult::passed();
+        return StepResult::failed("object " + inQuotes(object_) + (active_ ? " is inactive" : " is active"));
+    }
+
+private:
+    std::string object_;
+    bool active_;
+};
+
+class ExpectTextStep : public ScriptStep {
+public:
+    ExpectTextStep(std::string object, std::string text)
+        : object_(std::move(object)), text_(std::move(text)) {}
+    StepResult update(StepContext& ctx) override {
+        auto found = findScriptObjects(ctx.world, object_);
+        if (found.empty()) return StepResult::failed("object " + inQuotes(object_) + " is missing");
+        auto text = labelText(*found.front());
+        if (!text)
+            return StepResult::failed("object " + inQuotes(object_) + " has no component with a text field");
+        if (*text != text_)
+            return StepResult::failed(
+                fmt::format("the text of '{}' is \"{}\", expected \"{}\"", object_, *text, text_));
+        return StepResult::passed();
+    }
+
+private:
+    std::string object_;
+    std::string text_;
+};
+
+class ExpectQuitStep : public ScriptStep {
+public:
+    explicit ExpectQuitStep(double timeout) : timeout_(timeout) {}
+    StepResult update(StepContext& ctx) override {
+        if (ctx.world.quitRequested()) return StepResult::passed();
+        if (ctx.elapsed(timeout_))
+            return StepResult::failed(fmt::format("the application did not quit within {} s", timeout_));
+        return StepResult::running();
+    }
+    bool expectsQuit() const override { return true; }
+
+private:
+    double timeout_;
+};
+
+class KeyStep : public ScriptStep {
+public:
+    KeyStep(std::shared_ptr<const KeyInjector> injector, std::string key, double hold)
+        : injector_(std::move(injector)), key_(std::move(key)), hold_(hold) {}
+    void begin(StepContext& ctx) override {
+        injector_->setKey(ctx.world, key_, true);
+        down_ = true;
+    }
+    StepResult update(StepContext& ctx) override {
+        // Held for at least one frame, so the press is seen even with a hold of 0.
+        if (ctx.framesWaited < 1 || !ctx.elapsed(hold_)) return StepResult::running();
+        release(ctx);
+        return StepResult::passed();
+    }
+    void end(StepContext& ctx) override { release(ctx); }
+
+private:
+    void release(StepContext& ctx) {
+        if (!down_) return;
+        down_ = false;
+        injector_->setKey(ctx.world, key_, false);
+    }
+    std::shared_ptr<const KeyInjector> injector_;
+    std::string key_;
+    double hold_;
+    bool down_ = false;
+};
+
+std::map<std::string, StepFactory> builtinSteps() {
+    std::map<std::string, StepFactory> m;
+    m["wait"] = [](StepArgs& a) { return std::make_unique<WaitStep>(a.seconds("seconds")); };
+    m["waitLog"] = [](StepArgs& a) {
+        auto text = a.string("text");
+        return std::make_unique<WaitLogStep>(text, a.seconds("timeout", kDefaultTimeout));
+    };
+    m["expectScene"] = [](StepArgs& a) { return std::make_unique<ExpectSceneStep>(a.string("name")); };
+    m["expectActive"] = [](StepArgs& a) {
+        return std::make_unique<ExpectActiveStep>(a.string("object"), true);
+    };
+    m["expectInactive"] = [](StepArgs& a) {
+        return std::make_unique<ExpectActiveStep>(a.string("object"), false);
+    };
+    m["expectText"] = [](StepArgs& a) {
+        auto object = a.string("object");
+        return std::make_unique<ExpectTextStep>(object, a.string("text"));
+    };
+    m["expectQuit"] = [](StepArgs& a) {
+        return std::make_unique<ExpectQuitStep>(a.seconds("timeout", kDefaultTimeout));
+    };
+    return m;
+}
+
+std::map<std::string, StepFactory>& registry() {
+    static std::map<std::string, StepFactory> steps = builtinSteps();
+    return steps;
+}
+
+bool allowedKey(const std::string& key) {
+    return key == "do" || key == "comment";
+}
+
+} // namespace
+
+// ---- StepContext and StepArgs.
+
+engine::Ticks StepContext::elapsedTicks() const {
+    return world.time().ticks() - startTicks;
+}
+
+bool StepContext::elapsed(double seconds) const {
+    return elapsedTicks() >= engine::secondsToTicks(seconds);
+}
+
+bool StepArgs::has(const std::string& key) const {
+    return step_.contains(key);
+}
+
+const Json* StepArgs::get(const std::string& key) {
+    read_.insert(key);
+    auto it = step_.find(key);
+    return it == step_.end() ? nullptr : &*it;
+}
+
+std::string StepArgs::string(const std::string& key) {
+    const Json* v = get(key);
+    if (!v) {
+        fail("missing argument " + inQuotes(key));
+        return {};
+    }
+    if (!v->is_string()) {
+        fail(inQuotes(key) + " must be a string");
+        return {};
+    }
+    return v->get<std::string>();
+}
+
+std::string StepArgs::string(const std::string& key, std::string fallback) {
+    if (has(key)) return string(key);
+    read_.insert(key);
+    return fallback;
+}
+
+double StepArgs::seconds(const std::string& key) {
+    const Json* v = get(key);
+    if (!v) {
+        fail("missing argument " + inQuotes(key));
+        return 0;
+    }
+    if (!v->is_number() || v->get<double>() < 0) {
+        fail(inQuotes(key) + " must be a number of seconds, 0 or more");
+        return 0;
+    }
+    return v->get<double>();
+}
+
+double StepArgs::seconds(const std::string& key, double fallback) {
+    if (!has(key)) {
+        read_.insert(key);
+        return fallback;
+    }
+    return seconds(key);
+}
+
+void StepArgs::fail(std::string why) {
+    errors_.push_back(std::move(why));
+}
+
+std::vector<std::string> StepArgs::unreadKeys() const {
+    std::vector<std::string> out;
+    for (auto it = step_.begin(); it != step_.end(); ++it)
+        if (!allowedKey(it.key()) && !read_.count(it.key())) out.push_back(it.key());
+    return out;
+}
+
+// ---- Registry.
+
+void ScriptedTrainee::registerStep(const std::string& name, StepFactory factory) {
+    registry()[name] = std::move(factory);
+}
+
+bool ScriptedTrainee::hasStep(const std::string& name) {
+    return registry().count(name) > 0;
+}
+
+std::vector<std::string> ScriptedTrainee::stepNames() {
+    std::vector<std::string> out;
+    for (auto& [n, f] : registry())
+        out.push_back(n);
+    return out;
+}
+
+void ScriptedTrainee::setKeyInjector(KeyInjector injector) {
+    auto shared = std::make_shared<const KeyInjector>(std::move(injector));
+    registerStep("key", [shared](StepArgs& a) -> std::unique_ptr<ScriptStep> {
+        auto key = a.string("key");
+        double hold = a.seconds("hold", kDefaultHold);
+        if (!key.empty() && shared->isKey && !shared->isKey(key)) a.fail("unknown key " + inQuotes(key));
+        return std::make_unique<KeyStep>(shared, key, hold);
+    });
+}
+
+// ---- Reading scripts.
+
+std::unique_ptr<ScriptedTrainee> ScriptedTrainee::fromJson(const Json& script, std::string& error) {
+    if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array()) {
+        error = "a script is a JSON object with a list \"steps\"";
+        return nullptr;
+    }
+    for (auto it = script.begin(); it != script.end(); ++it)
+        if (it.key() != "steps" && it.key() != "comment") {
+            error = "unknown key " + inQuotes(it.key()) + " in the script";
+            return nullptr;
+        }
+    std::unique_ptr<ScriptedTrainee> t(new ScriptedTrainee());
+    const Json& steps = script["steps"];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Json& s = steps[i];
+        std::string where = fmt::format("step {}", i + 1);
+        if (!s.is_object() || !s.contains("do") || !s["do"].is_string()) {
+            error = where + ": a step is an object with a \"do\" name";
+            return nullptr;
+        }
+        std::string name = s["do"].get<std::string>();
+        where += " (" + name + ")";
+        auto it = registry().find(name);
+        if (it == registry().end()) {
+            error = where + ": unknown step " + inQuotes(name);
+            return nullptr;
+        }
+        StepArgs args(s);
+        auto step = it->second(args);
+        for (auto& k : args.unreadKeys())
+            args.fail("unknown argument " + inQuotes(k));
+        if (!args.errors().empty() || !step) {
+            error = where + ": " + (args.errors().empty() ? std::string("rejected") : args.errors().front());
+            return nullptr;
+        }
+        if (step->expectsQuit() && i + 1 != steps.size()) {
+            error = where + ": must be the last step, since the run ends with the quit";
+            return nullptr;
+        }
+        t->steps_.push_back(Step{name, std::move(step)});
+    }
+    return t;
+}
+
+std::unique_ptr<ScriptedTrainee> ScriptedTrainee::fromText(std::string_view text, std::string& error) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = "not valid JSON";
+        return nullptr;
+    }
+    return fromJson(j, error);
+}
+
+std::unique_ptr<ScriptedTrainee> ScriptedTrainee::fromFile(const std::filesystem::path& file,
+                                                           std::string& error) {
+    auto text = engine::readFile(file);
+    if (!text) {
+        error = file.string() + ": cannot be read";
+        return nullptr;
+    }
+    auto t = fromText(*text, error);
+    if (!t) error = file.string() + ": " + error;
+    return t;
+}
+
+// ---- Running.
+
+ScriptedTrainee::~ScriptedTrainee() {
+    if (world_ && sink_) world_->log().removeSink(*sink_);
+}
+
+void ScriptedTrainee::attach(engine::World& world) {
+    world_ = &world;
+    sink_ = world.log().addSink([this](const engine::LogEntry& e) {
+        if (!writing_) recent_.push_back(e);
+    });
+    ctx_ = std::make_unique<StepContext>(world, recent_);
+    note(engine::LogKind::Log, fmt::format("Script started: {} steps", steps_.size()));
+    if (steps_.empty()) {
+        state_ = State::Passed;
+        note(engine::LogKind::Log, "Script passed: no steps");
+        return;
+    }
+    beginCurrent();
+}
+
+void ScriptedTrainee::beginCurrent() {
+    ctx_->startTicks = world_->time().ticks();
+    ctx_->framesWaited = 0;
+    steps_[current_].step->begin(*ctx_);
+}
+
+void ScriptedTrainee::endCurrent() {
+    steps_[current_].step->end(*ctx_);
+    recent_.clear();
+}
+
+void ScriptedTrainee::afterFrame() {
+    if (state_ != State::Running || !world_) return;
+    ++ctx_->framesWaited;
+    for (;;) {
+        Step& s = steps_[current_];
+        StepResult r = s.step->update(*ctx_);
+        if (r.status == StepResult::Status::Running) return;
+        if (r.status == StepResult::Status::Failed) return fail(r.reason);
+        endCurrent();
+        note(engine::LogKind::Log, fmt::format("Script step {} ({}) passed", current_ + 1, s.name));
+        if (++current_ == steps_.size()) {
+            state_ = State::Passed;
+            note(engine::LogKind::Log, fmt::format("Script passed: all {} steps held", steps_.size()));
+            return;
+        }
+        beginCurrent();
+    }
+}
+
+void ScriptedTrainee::stop(const std::string& why) {
+    if (state_ == State::Running && world_) fail(why);
+}
+
+bool ScriptedTrainee::expectsQuit() const {
+    return state_ == State::Running && current_ < steps_.size() && steps_[current_].step->expectsQuit();
+}
+
+void ScriptedTrainee::fail(const std::string& why) {
+    endCurrent();
+    state_ = State::Failed;
+    failure_ = fmt::format("step {} ({}): {}", current_ + 1, steps_[current_].name, why);
+    note(engine::LogKind::Error, "Script failed at " + failure_);
+}
+
+void ScriptedTrainee::note(engine::LogKind kind, const std::string& message) {
+    writing_ = true;
+    world_->log().write(kind, message);
+    writing_ = false;
+}
+
+// ---- Observation helpers.
+
+std::vector<engine::SceneObject*> findScriptObjects(engine::World& world, std::string_view nameOrPath) {
+    std::vector<engine::SceneObject*> out;
+    if (nameOrPath.empty()) return out;
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        for (engine::Scene* s : world.loadedScenes())
+            if (auto* o = s->find(nameOrPath)) out.push_back(o);
+        return out;
+    }
+    world.forEachObject(
+        [&](engine::SceneObject& o) {
+            if (o.name() == nameOrPath && !o.destroyPending()) out.push_back(&o);
+        },
+        true);
+    return out;
+}
+
+std::optional<std::string> labelText(const engine::SceneObject& object) {
+    auto& reg = engine::TypeRegistry::instance();
+    for (auto& c : object.components()) {
+        const engine::TypeInfo* type = c->destroyPending() ? nullptr : reg.of(*c);
+        if (!type || !type->fromComponent) continue;
+        auto field = reg.findField(*type, type->fromComponent(c.get()), "text");
+        // Plain string fields and string properties (a label's setter) alike.
+        if (!field || field.field->valueType != "string" || !field.field->write) continue;
+        Json value;
+        engine::WriteContext wc;
+        field.field->write(field.object, value, wc);
+        if (value.is_string()) return value.get<std::string>();
+    }
+    return std::nullopt;
+}
+
+} // namespace vrs

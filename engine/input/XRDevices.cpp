@@ -1,0 +1,111 @@
+#include "engine/input/XRDevices.h"
+
+#include "engine/input/TrackedPoseDriver.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ScriptedXRBackend::ScriptedXRBackend() {
+    using C = XRCharacteristics;
+    auto& head = device(XRNode::Head);
+    head.node = XRNode::Head;
+    head.name = "Scripted Head";
+    head.characteristics = C::HeadMounted | C::TrackedDevice;
+    auto hand = [&](XRNode n, const char* name, C side) {
+        auto& d = device(n);
+        d.node = n;
+        d.name = name;
+        d.modelName = "Scripted Controller";
+        d.characteristics = C::HeldInHand | C::Controller | C::TrackedDevice | side;
+    };
+    hand(XRNode::LeftHand, "Scripted Left Controller", C::Left);
+    hand(XRNode::RightHand, "Scripted Right Controller", C::Right);
+}
+
+bool XRLoader::initializeLoader() {
+    initialized_ = succeeds_;
+    return initialized_;
+}
+
+void XRLoader::startSubsystems() {
+    running_ = initialized_;
+}
+void XRLoader::stopSubsystems() {
+    running_ = false;
+}
+void XRLoader::deinitializeLoader() {
+    running_ = false;
+    initialized_ = false;
+}
+
+XRDevices::XRDevices(World& world) : world_(world), backend_(std::make_unique<ScriptedXRBackend>()) {
+    backend_->poll(frame_);
+}
+
+XRDevices::~XRDevices() = default;
+
+XRDevices& xrDevices(World& world) {
+    if (auto* x = world.service<XRDevices>()) return *x;
+    return world.setService(std::make_unique<XRDevices>(world));
+}
+
+void XRDevices::setBackend(std::unique_ptr<XRBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<ScriptedXRBackend>();
+}
+
+std::vector<const XRDeviceState*> XRDevices::devicesAtNode(XRNode n) const {
+    std::vector<const XRDeviceState*> out;
+    if (device(n).connected) out.push_back(&device(n));
+    return out;
+}
+
+std::vector<const XRDeviceState*> XRDevices::devicesWithCharacteristics(XRCharacteristics wanted) const {
+    std::vector<const XRDeviceState*> out;
+    for (auto& d : frame_.devices)
+        if (d.connected && hasAll(d.characteristics, wanted)) out.push_back(&d);
+    return out;
+}
+
+std::string XRDevices::connectedControllerProductName() const {
+    for (XRNode n : {XRNode::RightHand, XRNode::LeftHand})
+        if (device(n).connected) return device(n).modelName;
+    return {};
+}
+
+void XRDevices::addDriver(TrackedPoseDriver& d) {
+    if (std::find(drivers_.begin(), drivers_.end(), &d) == drivers_.end()) drivers_.push_back(&d);
+}
+
+void XRDevices::removeDriver(TrackedPoseDriver& d) {
+    drivers_.erase(std::remove(drivers_.begin(), drivers_.end(), &d), drivers_.end());
+}
+
+TrackedPoseDriver* XRDevices::driverFor(XRNode n) const {
+    for (auto* d : drivers_)
+        if (d->source == n) return d;
+    return nullptr;
+}
+
+void XRDevices::onInput(World&) {
+    std::array<std::array<bool, kXRButtonCount>, kXRNodeCount> before{};
+    for (int n = 0; n < kXRNodeCount; ++n)
+        for (int b = 0; b < kXRButtonCount; ++b)
+            before[n][b] = frame_.devices[n].connected && frame_.devices[n].buttons[b];
+    backend_->poll(frame_);
+    for (int n = 0; n < kXRNodeCount; ++n)
+        for (int b = 0; b < kXRButtonCount; ++b) {
+            bool now = frame_.devices[n].connected && frame_.devices[n].buttons[b];
+            down_[n][b] = now && !before[n][b];
+            up_[n][b] = !now && before[n][b];
+        }
+}
+
+void XRDevices::onTracking(World&) {
+    // A driver may disable another while posing; work on a copy.
+    auto list = drivers_;
+    for (auto* d : list)
+        if (std::find(drivers_.begin(), drivers_.end(), d) != drivers_.end()) d->applyPose(*this);
+}
+
+} // namespace engine

@@ -1,0 +1,175 @@
+#pragma once
+// The headset and controllers of one world: poses, buttons and axes read from a backend once per
+// frame (edges like keys), the XR loader, display settings and the vendor-runtime queries. Where no
+// headset runtime exists the scripted backend stands in, and tests set its outcomes.
+#include "engine/core/World.h"
+
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TrackedPoseDriver;
+
+enum class XRNode { Head, LeftHand, RightHand };
+constexpr int kXRNodeCount = 3;
+
+// Bits as the vendor runtimes name them; a device matches a query when it has every bit asked.
+enum class XRCharacteristics : unsigned {
+    None = 0,
+    HeadMounted = 1,
+    Camera = 2,
+    HeldInHand = 4,
+    HandTracking = 8,
+    EyeTracking = 16,
+    TrackedDevice = 32,
+    Controller = 64,
+    TrackingReference = 128,
+    Left = 256,
+    Right = 512,
+};
+constexpr XRCharacteristics operator|(XRCharacteristics a, XRCharacteristics b) {
+    return static_cast<XRCharacteristics>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool hasAll(XRCharacteristics set, XRCharacteristics wanted) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(wanted)) == static_cast<unsigned>(wanted);
+}
+
+enum class XRButton {
+    Trigger,
+    Grip,
+    Primary,
+    Secondary,
+    Menu,
+    Primary2DAxisClick,
+    Primary2DAxisTouch,
+    PrimaryTouch,
+    SecondaryTouch,
+    Count
+};
+constexpr int kXRButtonCount = static_cast<int>(XRButton::Count);
+
+struct XRDeviceState {
+    XRNode node = XRNode::Head;
+    std::string name;
+    std::string manufacturer;
+    std::string modelName; // the product name vendor runtimes report
+    XRCharacteristics characteristics = XRCharacteristics::None;
+    bool connected = false;
+    bool isTracked = false;
+    glm::vec3 position{0.0f}; // tracking space
+    glm::quat rotation{1, 0, 0, 0};
+    float trigger = 0.0f;
+    float grip = 0.0f;
+    glm::vec2 primary2DAxis{0.0f};
+    float batteryLevel = 1.0f;
+    std::array<bool, kXRButtonCount> buttons{};
+
+    bool button(XRButton b) const { return buttons[static_cast<int>(b)]; }
+};
+
+struct XRFrame {
+    std::array<XRDeviceState, kXRNodeCount> devices;
+    bool hmdPresent = false;
+};
+
+class XRBackend {
+public:
+    virtual ~XRBackend() = default;
+    virtual void poll(XRFrame& frame) = 0;
+};
+
+// Holds the injected state; the next frame's input pass copies it.
+class ScriptedXRBackend : public XRBackend {
+public:
+    ScriptedXRBackend();
+    XRFrame& next() { return next_; }
+    XRDeviceState& device(XRNode n) { return next_.devices[static_cast<int>(n)]; }
+    void poll(XRFrame& frame) override { frame = next_; }
+
+private:
+    XRFrame next_;
+};
+
+// The XR plug-in loader; its outcome is settable where no runtime exists.
+class XRLoader {
+public:
+    bool initializeLoader();
+    void startSubsystems();
+    void stopSubsystems();
+    void deinitializeLoader();
+    bool isInitialized() const { return initialized_; }
+    bool isRunning() const { return running_; }
+    const std::string& activeLoaderName() const { return name_; }
+    void setInitializeOutcome(bool succeeds) { succeeds_ = succeeds; }
+    void setLoaderName(std::string n) { name_ = std::move(n); }
+
+private:
+    bool succeeds_ = true;
+    bool initialized_ = false;
+    bool running_ = false;
+    std::string name_ = "Scripted XR Loader";
+};
+
+class XRDevices : public WorldService {
+public:
+    explicit XRDevices(World& world);
+    ~XRDevices() override;
+
+    void setBackend(std::unique_ptr<XRBackend> backend);
+    ScriptedXRBackend* scripted() { return dynamic_cast<ScriptedXRBackend*>(backend_.get()); }
+
+    const XRDeviceState& device(XRNode n) const { return frame_.devices[static_cast<int>(n)]; }
+    // Connected devices at a node, or with every characteristic asked.
+    std::vector<const XRDeviceState*> devicesAtNode(XRNode n) const;
+    std::vector<const XRDeviceState*> devicesWithCharacteristics(XRCharacteristics wanted) const;
+
+    glm::vec3 headPosition() const { return device(XRNode::Head).position; }
+    glm::quat headRotation() const { return device(XRNode::Head).rotation; }
+    bool isTracked(XRNode n) const { return device(n).connected && device(n).isTracked; }
+
+    bool getButton(XRNode n, XRButton b) const { return device(n).connected && device(n).button(b); }
+    bool getButtonDown(XRNode n, XRButton b) const { return down_[static_cast<int>(n)][static_cast<int>(b)]; }
+    bool getButtonUp(XRNode n, XRButton b) const { return up_[static_cast<int>(n)][static_cast<int>(b)]; }
+    float trigger(XRNode n) const { return device(n).trigger; }
+    float grip(XRNode n) const { return device(n).grip; }
+    glm::vec2 primary2DAxis(XRNode n) const { return device(n).primary2DAxis; }
+    float batteryLevel(XRNode n) const { return device(n).batteryLevel; }
+
+    // The product name of the first connected hand controller (right first); empty when none.
+    std::string connectedControllerProductName() const;
+    // Vendor-runtime style: the button went down this frame on either hand.
+    bool anyControllerButtonDown(XRButton b) const {
+        return getButtonDown(XRNode::RightHand, b) || getButtonDown(XRNode::LeftHand, b);
+    }
+
+    bool hmdPresent() const { return frame_.hmdPresent; }
+    XRLoader& loader() { return loader_; }
+    float eyeTextureResolutionScale = 1.0f;
+
+    // Tracked-pose components register here; they are posed in the tracking pass.
+    void addDriver(TrackedPoseDriver& d);
+    void removeDriver(TrackedPoseDriver& d);
+    // The first enabled driver following that node (the tracked head camera, a controller).
+    TrackedPoseDriver* driverFor(XRNode n) const;
+
+    void onInput(World& world) override;
+    void onTracking(World& world) override;
+
+private:
+    World& world_;
+    std::unique_ptr<XRBackend> backend_;
+    XRFrame frame_;
+    std::array<std::array<bool, kXRButtonCount>, kXRNodeCount> down_{}, up_{};
+    XRLoader loader_;
+    std::vector<TrackedPoseDriver*> drivers_;
+};
+
+// The world's XR devices, made on first use (with the scripted backend).
+XRDevices& xrDevices(World& world);
+
+} // namespace engine
