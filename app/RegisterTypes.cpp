@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 
 #include "app/AppTypes.h"
+#include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -10,6 +11,7 @@ namespace vrs {
 
 void registerAllTypes() {
     engine::registerCoreTypes();
+    engine::registerMediaTypes();
     engine::registerPhysicsTypes();
     engine::registerInputTypes();
     engine::registerUiTypes(); // and the rendering types it uses
