@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 
 #include "app/AppTypes.h"
+#include "engine/anim/AnimTypes.h"
 #include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/input/InputTypes.h"
@@ -12,6 +13,7 @@ namespace vrs {
 void registerAllTypes() {
     engine::registerCoreTypes();
     engine::registerMediaTypes();
+    engine::registerAnimTypes();
     engine::registerPhysicsTypes();
     engine::registerInputTypes();
     engine::registerUiTypes(); // and the rendering types it uses

@@ -122,6 +122,10 @@ void Renderer::describe(TypeBuilder<Renderer>& t) {
                                                        &Renderer::setSharedMaterials);
     t.property<std::shared_ptr<Material>>("sharedMaterial", &Renderer::sharedMaterial,
                                           &Renderer::setSharedMaterial);
+    // Animation curves tint through this: the renderer's own material copy, so shared assets stay.
+    t.op1<Color>("SetMaterialColor", [](Renderer& r, const Color& c) {
+        if (auto m = r.material()) m->setColor("_Color", c);
+    });
 }
 
 void MeshFilter::describe(TypeBuilder<MeshFilter>& t) {
