@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 
 #include "app/AppTypes.h"
+#include "app/EngineSeams.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
@@ -18,6 +19,7 @@ void registerAllTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes(); // and the rendering types it uses
     registerAppTypes();
+    installEngineSeams();
 }
 
 } // namespace vrs

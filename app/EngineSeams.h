@@ -1,0 +1,5 @@
+#pragma once
+namespace vrs {
+// Connects engine modules to the executable's seams (bundles for --scene).
+void installEngineSeams();
+} // namespace vrs
