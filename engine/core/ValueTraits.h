@@ -334,30 +334,11 @@ struct ValueTraits<R, std::enable_if_t<detail::HasDescribe<R>::value && !std::is
         if (!j.is_object()) return ctx.error("expected an object, found " + detail::jsonKind(j)), false;
         const TypeInfo& t = info();
         if (t.name.empty()) return ctx.error("record type not registered"), false;
-        bool ok = true;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto f = TypeRegistry::instance().findField(t, &v, it.key());
-            if (!f) {
-                if (ctx.strictKeys) {
-                    ctx.error("unknown field '" + it.key() + "' of " + t.name);
-                    ok = false;
-                }
-                continue;
-            }
-            ctx.push(it.key());
-            ok = f.field->read(f.object, it.value(), ctx) && ok;
-            ctx.pop();
-        }
-        return ok;
+        return readFields(t, &v, j, ctx);
     }
     static void write(const R& v, Json& j, WriteContext& ctx) {
         j = Json::object();
-        TypeRegistry::instance().forEachField(info(), static_cast<const void*>(&v),
-                                              [&](const FieldInfo& f, const void* owner) {
-                                                  Json x;
-                                                  f.write(owner, x, ctx);
-                                                  j[f.name] = std::move(x);
-                                              });
+        writeFields(info(), &v, j, ctx);
     }
     static void copy(R& d, const R& s, CopyContext& ctx) {
         TypeRegistry::instance().forEachField(info(), static_cast<void*>(&d), [&](const FieldInfo& f, void* owner) {
