@@ -37,6 +37,11 @@ struct FieldFixture : UiFixture {
         field->onValueChanged.add([this](const std::string& s) { edits.push_back(s); });
         field->onEndEdit.add([this](const std::string& s) { ends.push_back(s); });
     }
+    // The world (in the base) outlives these members and ends the edit when it tears down.
+    ~FieldFixture() {
+        field->onValueChanged.clear();
+        field->onEndEdit.clear();
+    }
 };
 
 TEST(InputField, PasswordIsMaskedWhileTheTextKeepsTheValue) {
