@@ -1,16 +1,23 @@
 #include "app/Application.h"
 
 #include "app/RegisterTypes.h"
+#include "app/TraineeInputSteps.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefs.h"
 #include "engine/data/Settings.h"
+#include "engine/gl/GlModule.h"
+#include "engine/gl/Renderer.h"
+#include "engine/gl/Window.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/InputBridge.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <ostream>
 
@@ -49,9 +56,17 @@ Application::~Application() = default;
 std::optional<int> Application::start(const CommandLine& options, std::ostream& err) {
     options_ = options;
     registerAllTypes();
+    engine::gl::registerGlAssets();
+    if (!seams().screenshot) setScreenshotWriter(engine::gl::writeScreenshot);
+    registerInputSteps(); // before the script is read, which names these steps
 
+    // A window where a display exists; SDL video is never started for headless runs.
+    std::unique_ptr<engine::gl::Window> window;
+    std::string windowError;
+    if (!options.headless && displayAvailable())
+        window = engine::gl::Window::open("vrsafety", 1280, 720, true, windowError);
     engine::WorldOptions wo;
-    wo.headless = true; // the only frame loop in this build
+    wo.headless = !window;
     wo.seed = options.seed;
     wo.paths = engine::Paths::resolve(options.dataDir);
     if (!wo.paths.ensureDataDir()) {
@@ -60,6 +75,7 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
     }
     world_ = std::make_unique<engine::World>(std::move(wo));
     engine::World& w = *world_;
+    engine::connectUiToInput(w);
     w.setPlatform(options.platform);
     w.log().setStdout(logToStdout_);
 
@@ -83,9 +99,12 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
         }
     }
 
-    w.log().infof("vrsafety starting: platform {}, headless", options.platform);
-    if (!options.headless && displayAvailable())
-        w.log().info("No windowed renderer in this build: running headless");
+    w.log().infof("vrsafety starting: platform {}, {}", options.platform, window ? "windowed" : "headless");
+    if (!windowError.empty()) w.log().warning("No window (" + windowError + "): running headless");
+    if (window) {
+        window->attachInput(w, engine::gl::Renderer::isStereoPlatform(options.platform));
+        engine::gl::Renderer::install(w, std::move(window)).drawEveryFrame = true;
+    }
 
     // Attached before the scene loads, so a script sees the scene's start-up lines.
     if (trainee_) trainee_->attach(w);
@@ -151,13 +170,24 @@ int Application::run() {
     std::optional<engine::Ticks> end;
     if (options_.maxSeconds) end = engine::secondsToTicks(*options_.maxSeconds);
     bool capped = false;
+    // Windowed frames take real time (vsync paces them); headless ones one fixed step each.
+    auto* renderer = engine::gl::Renderer::of(w);
+    bool windowed = renderer && renderer->drawEveryFrame;
+    auto last = std::chrono::steady_clock::now();
     for (;;) {
         if (trainee_ && !trainee_->running()) break;
         if (end && w.time().ticks() >= *end) {
             capped = true;
             break;
         }
-        w.step();
+        if (windowed) {
+            auto now = std::chrono::steady_clock::now();
+            auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+            last = now;
+            w.frame(std::clamp<engine::Ticks>(us, 1, 100000)); // a stall counts as at most 0.1 s
+        } else {
+            w.step();
+        }
         if (trainee_) trainee_->afterFrame();
         if (w.quitRequested()) {
             w.log().info("Application quit");

@@ -99,6 +99,9 @@ public:
     // Optional arguments.
     std::string string(const std::string& key, std::string fallback);
     double seconds(const std::string& key, double fallback);
+    // Any argument as given (nullptr when missing), for types the readers above don't cover;
+    // the caller checks its type and reports through fail.
+    const Json* value(const std::string& key) { return get(key); }
     void fail(std::string why);
     const std::vector<std::string>& errors() const { return errors_; }
     // Keys of the step that no read asked for ("do" and "comment" excepted).

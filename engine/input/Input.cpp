@@ -216,7 +216,7 @@ void Input::onInput(World& world) {
     state_.text.clear();
     backend_->poll(state_);
 
-    for (const KeyEvent& e : state_.keyEvents) {
+    for (const KeyChange& e : state_.keyEvents) {
         int i = idx(e.key);
         if (e.key == KeyCode::None || i >= kKeyCount) continue;
         if (e.down && !held_[i]) down_[i] = true;

@@ -128,14 +128,14 @@ struct Touch {
 
 enum class CursorLockMode { None, Locked, Confined };
 
-struct KeyEvent {
+struct KeyChange {
     KeyCode key = KeyCode::None;
     bool down = false;
 };
 
 // What a backend reports each frame. Positions are pixels with a lower-left origin.
 struct InputState {
-    std::vector<KeyEvent> keyEvents; // in order since the last poll (mouse buttons are Mouse0..2)
+    std::vector<KeyChange> keyEvents; // in order since the last poll (mouse buttons are Mouse0..2)
     glm::vec2 mousePosition{0.0f};
     glm::vec2 mouseDelta{0.0f};  // moved since the last poll
     glm::vec2 scrollDelta{0.0f}; // since the last poll
@@ -174,7 +174,7 @@ public:
     void poll(InputState& state) override;
 
 private:
-    std::vector<KeyEvent> events_;
+    std::vector<KeyChange> events_;
     std::bitset<kKeyCount> held_;
     glm::vec2 position_{0.0f}, delta_{0.0f}, scroll_{0.0f};
     std::vector<TouchPoint> touches_;

@@ -435,7 +435,14 @@ private:
             Component& comp = t->addTo(o);
             Json fields = c;
             fields.erase("type");
+            // Fields whose names the component object reserves ("type") go inside "fields".
+            Json inner;
+            if (fields.contains("fields") && fields["fields"].is_object() && !t->ownField("fields")) {
+                inner = fields["fields"];
+                fields.erase("fields");
+            }
             readFields(*t, t->fromComponent(&comp), fields, *this);
+            if (!inner.is_null()) readFields(*t, t->fromComponent(&comp), inner, *this);
         }
         pop();
         pop();
@@ -839,7 +846,13 @@ Json saveObject(const SceneObject& o, SceneWriter& w) {
         if (!ti || !ti->addTo) continue;
         Json cj = Json::object();
         cj["type"] = ti->name;
-        writeFields(*ti, ti->fromComponent(c.get()), cj, w);
+        Json fields = Json::object();
+        writeFields(*ti, ti->fromComponent(c.get()), fields, w);
+        if (fields.contains("type")) {
+            cj["fields"] = Json{{"type", fields["type"]}};
+            fields.erase("type");
+        }
+        for (auto it = fields.begin(); it != fields.end(); ++it) cj[it.key()] = it.value();
         comps.push_back(std::move(cj));
     }
     if (!comps.empty()) j["components"] = comps;

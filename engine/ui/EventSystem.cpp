@@ -275,9 +275,10 @@ void PointerInputModule::processPress(PointerEventData& data, bool pressed, bool
             events::execute<IPointerUpHandler>(p, data, &IPointerUpHandler::onPointerUp);
         SceneObject* clickHandler = events::getEventHandler<IPointerClickHandler>(cur);
         SceneObject* press = data.pointerPress.get();
-        if (press && press == clickHandler && data.eligibleForClick)
+        if (press && press == clickHandler && data.eligibleForClick) {
+            UiDispatchObservers::of(world()).clickDispatched.invoke(*press, data);
             events::execute<IPointerClickHandler>(press, data, &IPointerClickHandler::onPointerClick);
-        else if (data.pointerDrag && data.dragging)
+        } else if (data.pointerDrag && data.dragging)
             events::executeHierarchy<IDropHandler>(cur, data, &IDropHandler::onDrop);
         data.eligibleForClick = false;
         data.pointerPress = nullptr;

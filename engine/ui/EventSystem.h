@@ -2,6 +2,7 @@
 // The UI event system: the selected object, hit testing of canvases (screen space directly, world
 // space through the canvas's event camera), and the input modules that turn the pointer and key
 // streams into pointer enter/exit/down/up/click, drag, scroll, submit and cancel events.
+#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventData.h"
@@ -16,6 +17,14 @@ namespace engine {
 
 class BaseInputModule;
 template <class T> class TypeBuilder;
+
+// Per world: what the event system dispatched, for observers that must not take part (the scripted
+// trainee checks that a click arrived through the pointer code).
+struct UiDispatchObservers {
+    // A pointer click about to reach its handler object, before the handlers run.
+    CallbackList<SceneObject&, const PointerEventData&> clickDispatched;
+    static UiDispatchObservers& of(World& w) { return w.store<UiDispatchObservers>(); }
+};
 
 class EventSystem : public Component {
 public:

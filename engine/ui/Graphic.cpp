@@ -103,6 +103,7 @@ void Graphic::crossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 
 Color Graphic::drawColor() const {
     Color c = color * tint();
+    if (material && material->colors().count("_Color")) c *= material->color();
     c.w *= CanvasGroup::groupAlpha(sceneObject());
     return c;
 }
@@ -159,6 +160,7 @@ bool Mask::isRaycastLocationValid(const glm::vec2& sp, Camera* cam) {
 void Graphic::describe(TypeBuilder<Graphic>& t) {
     t.base<Component>();
     t.field("color", &Graphic::color);
+    t.field("material", &Graphic::material);
     t.field("raycastTarget", &Graphic::raycastTarget);
     t.op1<Color>("color", [](Graphic& g, const Color& c) { g.color = c; });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/Material.h"
 // Drawn UI elements: the Graphic base (colour, raycast target, colour fades), Image, RawImage, and
 // the Mask and Outline effects.
 #include "engine/core/Component.h"
@@ -20,6 +21,8 @@ template <class T> class TypeBuilder;
 class Graphic : public Component {
 public:
     Color color{1, 1, 1, 1};
+    // Optional: its "_Color" tints the graphic too (full-screen fades write their alpha there).
+    std::shared_ptr<Material> material;
     bool raycastTarget = true;
 
     RectTransform* rectTransform() const { return sceneObject().rectTransform(); }

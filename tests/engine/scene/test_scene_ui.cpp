@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/render/Renderers.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Graphic.h"
@@ -29,6 +30,7 @@ TEST(SceneUi, ButtonClickCallsBoundOperationsAndSpritesLoadFromImages) {
     ASSERT_TRUE(stbi_write_png((dir / "textures/dot.png").c_str(), 2, 2, 4, px, 8));
     ASSERT_TRUE(atomicWrite(dir / "ui.scene.json", R"({"objects": [
         {"name": "Counter", "components": [{"type": "Test.Holder"}]},
+        {"name": "Sun", "components": [{"type": "Light", "intensity": 2, "fields": {"type": "Directional"}}]},
         {"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}], "children": [
             {"name": "Start", "rect": true, "components": [
                 {"type": "Image", "sprite": {"asset": "textures/dot.png"}},
@@ -39,6 +41,11 @@ TEST(SceneUi, ButtonClickCallsBoundOperationsAndSpritesLoadFromImages) {
     std::string err;
     Scene* s = loadSceneFile(w, std::make_shared<FolderSource>(dir), "ui.scene.json", "Ui", err);
     ASSERT_NE(s, nullptr) << err;
+    // A field named like the reserved "type" key is set through "fields".
+    auto* sun = s->find("Sun")->getComponent<Light>();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->type, LightType::Directional);
+    EXPECT_FLOAT_EQ(sun->intensity, 2.0f);
     auto* image = s->find("Canvas/Start")->getComponent<Image>();
     ASSERT_TRUE(image && image->sprite && image->sprite->texture);
     EXPECT_EQ(image->sprite->texture->width(), 2);

@@ -1,0 +1,18 @@
+#pragma once
+// Built-in meshes with outward normals and texture coordinates, sized like the usual editor
+// primitives: a unit cube, a sphere of diameter 1, a 10x10 plane, a unit quad facing -Z, a cylinder
+// 2 high and 1 wide, a capsule 2 high and 1 wide.
+#include "engine/render/Mesh.h"
+
+#include <memory>
+#include <string_view>
+
+namespace engine::gl {
+
+enum class PrimitiveType { Cube, Sphere, Plane, Quad, Cylinder, Capsule };
+
+std::shared_ptr<Mesh> createPrimitive(PrimitiveType type);
+// "Cube", "Sphere", ... (case-insensitive); nullptr for another name.
+std::shared_ptr<Mesh> createPrimitive(std::string_view name);
+
+} // namespace engine::gl
