@@ -8,6 +8,10 @@
 #include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "interaction/fades/FadeTimerTypes.h"
+#include "interaction/gaze/GazeTypes.h"
+#include "library/ui/ButtonAdapterTypes.h"
+#include "platform/PlatformTypes.h"
 
 namespace vrs {
 
@@ -18,6 +22,10 @@ void registerAllTypes() {
     engine::registerPhysicsTypes();
     engine::registerInputTypes();
     engine::registerUiTypes(); // and the rendering types it uses
+    registerPlatformTypes();
+    registerFadeTimerTypes();
+    registerGazeTypes();
+    registerButtonAdapterTypes();
     registerAppTypes();
     installEngineSeams();
 }

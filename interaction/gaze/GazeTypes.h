@@ -1,0 +1,3 @@
+#pragma once
+// Registers the gaze interaction components (idempotent).
+void registerGazeTypes();

@@ -1,0 +1,45 @@
+#pragma once
+// The click relay (one select click to the current platform's pointer) and two small rig helpers.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+template <class T> class TypeBuilder;
+}
+namespace Veyrig {
+class LaserPointer;
+class StreetViewCamera;
+} // namespace Veyrig
+
+class MultiplatformSetup;
+
+class MultiplatformInputObjectManager : public engine::Component {
+public:
+    engine::Ref<MultiplatformSetup> m_MuliplatformSetup;
+    engine::Ref<Veyrig::LaserPointer> m_RiftPointer;
+    engine::Ref<Veyrig::LaserPointer> m_SteamPointer;
+    engine::Ref<Veyrig::StreetViewCamera> streetViewCamera;
+    engine::Ref<Veyrig::LaserPointer> m_GoPointer;
+    engine::Ref<Veyrig::LaserPointer> m_QuestPointer;
+    engine::Ref<Veyrig::LaserPointer> m_CardboardPointer;
+
+    void SendClickEvent();
+
+    static void describe(engine::TypeBuilder<MultiplatformInputObjectManager>& t);
+};
+
+// Whether the mouse lies inside the window, its outermost pixels counting as outside.
+class WebGLMouseChecker : public engine::Component {
+public:
+    bool MouseScreenCheck();
+    static void describe(engine::TypeBuilder<WebGLMouseChecker>& t);
+};
+
+// A marker without behaviour.
+class MultiplatformControllerSetup : public engine::Component {
+public:
+    static void describe(engine::TypeBuilder<MultiplatformControllerSetup>& t);
+
+protected:
+    void awake() override;
+};
