@@ -56,6 +56,15 @@ public:
     float getFloat(std::string_view name);
 
     AnimatorStateInfo getCurrentAnimatorStateInfo(int layer);
+    // This animator's own copies of its state behaviours of type T, layer by layer, state by state.
+    template <class T> std::vector<T*> getBehaviours() const {
+        std::vector<T*> out;
+        for (auto& layer : behaviours_)
+            for (auto& state : layer)
+                for (auto& b : state)
+                    if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+        return out;
+    }
     AnimatorStateInfo getNextAnimatorStateInfo(int layer); // empty outside transitions
     bool isInTransition(int layer);
     int layerCount() const { return controller ? static_cast<int>(controller->layers.size()) : 0; }

@@ -1,7 +1,10 @@
 #include "platform/util/ExtensionClass.h"
 
+#include "content/helpers/MyMachineBehavior.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -117,4 +120,33 @@ void MatrixBlender::BlendToMatrix(glm::mat4 targetMatrix, float fraction) {
 
 void MatrixBlender::describe(engine::TypeBuilder<MatrixBlender>& t) {
     t.base<engine::Component>();
+}
+
+namespace {
+// The first marker whose stateName matches layer 0's current state (short name or full path).
+MyMachineBehavior* currentMarker(engine::Animator& animator) {
+    auto info = animator.getCurrentAnimatorStateInfo(0);
+    for (auto* b : animator.getBehaviours<MyMachineBehavior>())
+        if (info.isName(b->stateName)) return b;
+    return nullptr;
+}
+} // namespace
+
+std::optional<std::string> ExtensionClass::GetActiveStateName(engine::Animator& animator) {
+    if (auto* b = currentMarker(animator)) return b->stateName;
+    return std::nullopt;
+}
+
+MyMachineBehavior* ExtensionClass::GetCurrentMachineBehavior(engine::Animator& animator) {
+    auto* b = currentMarker(animator);
+    if (!b) animator.world().log().info("behavior not found");
+    return b;
+}
+
+MyMachineBehavior* ExtensionClass::GetMachineBehavior(engine::Animator& animator,
+                                                      const std::string& stateName) {
+    for (auto* b : animator.getBehaviours<MyMachineBehavior>())
+        if (b->stateName == stateName) return b;
+    animator.world().log().info("No behavior found with that stateName!");
+    return nullptr;
 }

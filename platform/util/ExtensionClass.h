@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Small operations on engine objects that components across the system share.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -12,6 +13,7 @@
 #include <string>
 
 namespace engine {
+class Animator;
 class AudioClip;
 class AudioSource;
 class Button;
@@ -19,6 +21,7 @@ template <class T> class TypeBuilder;
 } // namespace engine
 
 class ButtonBehavior;
+class MyMachineBehavior;
 
 class ExtensionClass {
 public:
@@ -47,6 +50,11 @@ public:
     }
 
     static void Play(engine::AudioSource& source, std::shared_ptr<engine::AudioClip> clip);
+
+    // State lookups through the animator's MyMachineBehavior markers, in the animator's order.
+    static std::optional<std::string> GetActiveStateName(engine::Animator& animator);
+    static MyMachineBehavior* GetCurrentMachineBehavior(engine::Animator& animator);
+    static MyMachineBehavior* GetMachineBehavior(engine::Animator& animator, const std::string& stateName);
 
     template <class T> static T& AddComponent(engine::Transform& transform) {
         return transform.sceneObject().addComponent<T>();

@@ -1,14 +1,19 @@
 #include "app/RegisterTypes.h"
+#include "content/helpers/MyMachineBehavior.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/DataSource.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "library/ui/ButtonBehavior.h"
 #include "platform/util/ExtensionClass.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 
@@ -181,6 +186,53 @@ TEST_F(ExtensionTest, BlendToMatrixMovesTheMainCameraProjection) {
     EXPECT_TRUE(logs.contains("Blending"));
     EXPECT_FLOAT_EQ(cam.projectionMatrix()[0][0], (start[0][0] + 2.0f) * 0.5f);
     EXPECT_FLOAT_EQ(cam.projectionMatrix()[3][2], start[3][2] * 0.5f);
+}
+
+} // namespace
+
+namespace {
+
+const char* kMarked = R"({
+    "parameters": [{"name": "Next", "type": "trigger"}],
+    "layers": [{
+        "name": "Base",
+        "defaultState": "Idle",
+        "states": [
+            {"name": "Idle", "behaviours": [{"type": "MyMachineBehavior", "stateName": "Idle"}]},
+            {"name": "Work", "behaviours": [{"type": "MyMachineBehavior", "stateName": "Base.Work"}]},
+            {"name": "Rest"}
+        ],
+        "transitions": [
+            {"from": "Idle", "to": "Work", "conditions": [{"param": "Next", "mode": "If"}]},
+            {"from": "Work", "to": "Rest", "conditions": [{"param": "Next", "mode": "If"}]}
+        ]
+    }]
+})";
+
+TEST_F(ExtensionTest, StateLookupsFollowTheAnimatorsMarkers) {
+    ReadContext ctx;
+    FolderSource source{"."};
+    auto controller = parseAnimatorController(Json::parse(kMarked), source, "inline.controller.json", ctx);
+    ASSERT_TRUE(controller) << (ctx.errors().empty() ? "" : ctx.errors().front());
+    auto& animator = make("Machine").addComponent<Animator>();
+    animator.controller = controller;
+    LogCapture log(world.log());
+    world.step();
+    EXPECT_EQ(ExtensionClass::GetActiveStateName(animator).value_or("-"), "Idle");
+    // A marker may name its state by full path.
+    animator.setTrigger("Next");
+    world.step();
+    EXPECT_EQ(ExtensionClass::GetActiveStateName(animator).value_or("-"), "Base.Work");
+    ASSERT_NE(ExtensionClass::GetMachineBehavior(animator, "Idle"), nullptr);
+    EXPECT_EQ(ExtensionClass::GetMachineBehavior(animator, "Idle")->stateName, "Idle");
+    // A state without a marker, and a name no marker carries.
+    animator.setTrigger("Next");
+    world.step();
+    EXPECT_FALSE(ExtensionClass::GetActiveStateName(animator));
+    EXPECT_EQ(ExtensionClass::GetCurrentMachineBehavior(animator), nullptr);
+    EXPECT_TRUE(log.contains("behavior not found"));
+    EXPECT_EQ(ExtensionClass::GetMachineBehavior(animator, "idle"), nullptr); // exact comparison
+    EXPECT_TRUE(log.contains("No behavior found with that stateName!"));
 }
 
 } // namespace
