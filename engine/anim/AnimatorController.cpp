@@ -56,21 +56,7 @@ int AnimatorController::findParameter(std::string_view n) const {
 
 namespace {
 
-// Pushes a path segment for the duration of a scope.
-struct At {
-    ReadContext& ctx;
-    At(ReadContext& c, const std::string& segment) : ctx(c) { ctx.push(segment); }
-    ~At() { ctx.pop(); }
-};
-
-bool unknownKeys(const Json& j, std::initializer_list<const char*> known, ReadContext& ctx) {
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) {
-            ctx.error("unknown key '" + it.key() + "'");
-            return true;
-        }
-    return false;
-}
+using At = ReadScope;
 
 bool getString(const Json& j, const char* key, std::string& out, ReadContext& ctx, bool required) {
     if (!j.contains(key)) {
@@ -98,7 +84,7 @@ bool getBool(const Json& j, const char* key, bool& out, ReadContext& ctx) {
 
 bool readParameter(const Json& j, AnimatorParameter& p, ReadContext& ctx) {
     if (!j.is_object()) return ctx.error("expected an object"), false;
-    if (unknownKeys(j, {"name", "type", "default"}, ctx)) return false;
+    if (reportUnknownKeys(j, {"name", "type", "default"}, ctx)) return false;
     std::string type;
     if (!getString(j, "name", p.name, ctx, true) || !getString(j, "type", type, ctx, true)) return false;
     bool hasDefault = j.contains("default");
@@ -122,7 +108,7 @@ bool readParameter(const Json& j, AnimatorParameter& p, ReadContext& ctx) {
 
 bool readCondition(const Json& j, const AnimatorController& c, AnimatorCondition& out, ReadContext& ctx) {
     if (!j.is_object()) return ctx.error("expected an object"), false;
-    if (unknownKeys(j, {"param", "mode", "threshold"}, ctx)) return false;
+    if (reportUnknownKeys(j, {"param", "mode", "threshold"}, ctx)) return false;
     std::string param, mode;
     if (!getString(j, "param", param, ctx, true) || !getString(j, "mode", mode, ctx, true)) return false;
     out.parameter = c.findParameter(param);
@@ -176,7 +162,8 @@ bool readBehaviour(const Json& j, StateBehaviourPrototype& out, ReadContext& ctx
 bool readState(const Json& j, const AnimatorController& c, const std::string& layerName,
                const DataSource& source, const std::string& path, AnimatorState& s, ReadContext& ctx) {
     if (!j.is_object()) return ctx.error("expected an object"), false;
-    if (unknownKeys(j, {"name", "clip", "speed", "speedParameter", "tag", "behaviours"}, ctx)) return false;
+    if (reportUnknownKeys(j, {"name", "clip", "speed", "speedParameter", "tag", "behaviours"}, ctx))
+        return false;
     std::string speedParam;
     if (!getString(j, "name", s.name, ctx, true) || !getString(j, "tag", s.tag, ctx, false) ||
         !getNumber(j, "speed", s.speed, ctx) || !getString(j, "speedParameter", speedParam, ctx, false))
@@ -213,10 +200,10 @@ bool readState(const Json& j, const AnimatorController& c, const std::string& la
 bool readTransition(const Json& j, const AnimatorController& c, const AnimatorLayer& layer,
                     AnimatorTransition& t, ReadContext& ctx) {
     if (!j.is_object()) return ctx.error("expected an object"), false;
-    if (unknownKeys(j,
-                    {"from", "anyState", "to", "conditions", "hasExitTime", "exitTime", "duration",
-                     "fixedDuration", "offset", "canTransitionToSelf"},
-                    ctx))
+    if (reportUnknownKeys(j,
+                          {"from", "anyState", "to", "conditions", "hasExitTime", "exitTime", "duration",
+                           "fixedDuration", "offset", "canTransitionToSelf"},
+                          ctx))
         return false;
     if (!getBool(j, "anyState", t.anyState, ctx)) return false;
     std::string from, to;
@@ -255,7 +242,7 @@ bool readTransition(const Json& j, const AnimatorController& c, const AnimatorLa
 bool readLayer(const Json& j, const AnimatorController& c, const DataSource& source, const std::string& path,
                AnimatorLayer& layer, ReadContext& ctx) {
     if (!j.is_object()) return ctx.error("expected an object"), false;
-    if (unknownKeys(j, {"name", "weight", "defaultState", "states", "transitions"}, ctx)) return false;
+    if (reportUnknownKeys(j, {"name", "weight", "defaultState", "states", "transitions"}, ctx)) return false;
     std::string def;
     if (!getString(j, "name", layer.name, ctx, true) || !getNumber(j, "weight", layer.weight, ctx) ||
         !getString(j, "defaultState", def, ctx, false))
@@ -293,7 +280,7 @@ bool readLayer(const Json& j, const AnimatorController& c, const DataSource& sou
 std::shared_ptr<AnimatorController> parseAnimatorController(const Json& j, const DataSource& source,
                                                             const std::string& path, ReadContext& ctx) {
     if (!j.is_object()) return ctx.error("a controller is an object"), nullptr;
-    if (unknownKeys(j, {"name", "parameters", "layers"}, ctx)) return nullptr;
+    if (reportUnknownKeys(j, {"name", "parameters", "layers"}, ctx)) return nullptr;
     auto c = std::make_shared<AnimatorController>();
     c->name = clipNameFromPath(path);
     if (!getString(j, "name", c->name, ctx, false)) return nullptr;

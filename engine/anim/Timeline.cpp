@@ -12,20 +12,7 @@ namespace engine {
 
 namespace {
 
-struct At {
-    ReadContext& ctx;
-    At(ReadContext& c, const std::string& segment) : ctx(c) { ctx.push(segment); }
-    ~At() { ctx.pop(); }
-};
-
-bool unknownKeys(const Json& j, std::initializer_list<const char*> known, ReadContext& ctx) {
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) {
-            ctx.error("unknown key '" + it.key() + "'");
-            return true;
-        }
-    return false;
-}
+using At = ReadScope;
 
 bool readPath(const Json& j, std::string& out, ReadContext& ctx) {
     if (!j.contains("path")) return true;
@@ -35,7 +22,7 @@ bool readPath(const Json& j, std::string& out, ReadContext& ctx) {
 }
 
 bool readActivation(const Json& j, ActivationTrack& t, float& end, ReadContext& ctx) {
-    if (unknownKeys(j, {"type", "path", "intervals", "postPlayback"}, ctx) || !readPath(j, t.path, ctx))
+    if (reportUnknownKeys(j, {"type", "path", "intervals", "postPlayback"}, ctx) || !readPath(j, t.path, ctx))
         return false;
     if (!j.contains("intervals") || !j["intervals"].is_array())
         return ctx.error("intervals: expected a list of [start, end]"), false;
@@ -67,14 +54,14 @@ bool readActivation(const Json& j, ActivationTrack& t, float& end, ReadContext& 
 
 bool readAnimation(const Json& j, AnimationTrack& t, float& end, const DataSource& source,
                    const std::string& path, ReadContext& ctx) {
-    if (unknownKeys(j, {"type", "path", "clips"}, ctx) || !readPath(j, t.path, ctx)) return false;
+    if (reportUnknownKeys(j, {"type", "path", "clips"}, ctx) || !readPath(j, t.path, ctx)) return false;
     if (!j.contains("clips") || !j["clips"].is_array()) return ctx.error("clips: expected a list"), false;
     for (std::size_t i = 0; i < j["clips"].size(); ++i) {
         const Json& c = j["clips"][i];
         At at(ctx, "clips/" + std::to_string(i));
         if (!c.is_object() || !c.contains("clip"))
             return ctx.error("expected {\"clip\": ..., \"start\": seconds}"), false;
-        if (unknownKeys(c, {"clip", "start"}, ctx)) return false;
+        if (reportUnknownKeys(c, {"clip", "start"}, ctx)) return false;
         AnimationTrackClip tc;
         if (c.contains("start")) {
             if (!c["start"].is_number() || c["start"].get<float>() < 0)
@@ -92,14 +79,14 @@ bool readAnimation(const Json& j, AnimationTrack& t, float& end, const DataSourc
 }
 
 bool readSignals(const Json& j, std::vector<TimelineSignal>& out, float& end, ReadContext& ctx) {
-    if (unknownKeys(j, {"type", "signals"}, ctx)) return false;
+    if (reportUnknownKeys(j, {"type", "signals"}, ctx)) return false;
     if (!j.contains("signals") || !j["signals"].is_array())
         return ctx.error("signals: expected a list"), false;
     for (std::size_t i = 0; i < j["signals"].size(); ++i) {
         const Json& s = j["signals"][i];
         At at(ctx, "signals/" + std::to_string(i));
         if (!s.is_object()) return ctx.error("expected an object"), false;
-        if (unknownKeys(s, {"time", "path", "op", "arg"}, ctx)) return false;
+        if (reportUnknownKeys(s, {"time", "path", "op", "arg"}, ctx)) return false;
         TimelineSignal sig;
         if (!s.contains("time") || !s["time"].is_number() || s["time"].get<float>() < 0)
             return ctx.error("time: expected seconds >= 0"), false;
@@ -140,7 +127,7 @@ bool readSignals(const Json& j, std::vector<TimelineSignal>& out, float& end, Re
 std::shared_ptr<TimelineAsset> parseTimelineAsset(const Json& j, const DataSource& source,
                                                   const std::string& path, ReadContext& ctx) {
     if (!j.is_object()) return ctx.error("a timeline is an object"), nullptr;
-    if (unknownKeys(j, {"name", "duration", "wrapMode", "tracks"}, ctx)) return nullptr;
+    if (reportUnknownKeys(j, {"name", "duration", "wrapMode", "tracks"}, ctx)) return nullptr;
     auto a = std::make_shared<TimelineAsset>();
     a->name = clipNameFromPath(path);
     if (j.contains("name")) {

@@ -56,11 +56,13 @@ const TypeInfo* TypeRegistry::of(const Component& c) const {
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
     std::vector<const TypeInfo*> out;
-    for (auto& t : types_) out.push_back(t.get());
+    for (auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 
-TypeRegistry::FieldRef TypeRegistry::findField(const TypeInfo& type, void* object, std::string_view name) const {
+TypeRegistry::FieldRef TypeRegistry::findField(const TypeInfo& type, void* object,
+                                               std::string_view name) const {
     void* obj = object;
     for (const TypeInfo* t = &type; t; t = t->base) {
         if (auto* f = t->ownField(name)) return {f, obj};
@@ -70,8 +72,8 @@ TypeRegistry::FieldRef TypeRegistry::findField(const TypeInfo& type, void* objec
     return {};
 }
 
-TypeRegistry::OperationRef TypeRegistry::findOperation(const TypeInfo& type, void* object, std::string_view name,
-                                                       int arity) const {
+TypeRegistry::OperationRef TypeRegistry::findOperation(const TypeInfo& type, void* object,
+                                                       std::string_view name, int arity) const {
     void* obj = object;
     for (const TypeInfo* t = &type; t; t = t->base) {
         for (auto& op : t->operations)
@@ -82,7 +84,8 @@ TypeRegistry::OperationRef TypeRegistry::findOperation(const TypeInfo& type, voi
     return {};
 }
 
-const OperationInfo* TypeRegistry::findOperation(const TypeInfo& type, std::string_view name, int arity) const {
+const OperationInfo* TypeRegistry::findOperation(const TypeInfo& type, std::string_view name,
+                                                 int arity) const {
     for (const TypeInfo* t = &type; t; t = t->base)
         for (auto& op : t->operations)
             if (op.name == name && (arity < 0 || op.arity == arity)) return &op;
@@ -92,7 +95,8 @@ const OperationInfo* TypeRegistry::findOperation(const TypeInfo& type, std::stri
 void TypeRegistry::forEachField(const TypeInfo& type, void* object,
                                 const std::function<void(const FieldInfo&, void*)>& fn) const {
     if (type.base) forEachField(*type.base, type.toBase ? type.toBase(object) : object, fn);
-    for (auto& f : type.fields) fn(f, object);
+    for (auto& f : type.fields)
+        fn(f, object);
 }
 
 void TypeRegistry::forEachField(const TypeInfo& type, const void* object,
@@ -121,6 +125,19 @@ bool ReadContext::resolveRef(const Json&, std::type_index, std::function<bool(Ob
 
 bool ReadContext::resolveAsset(const Json&, std::type_index, std::function<void(std::shared_ptr<void>)>) {
     error("assets can only be used in scene data");
+    return false;
+}
+
+bool reportUnknownKeys(const Json& j, std::initializer_list<const char*> known, ReadContext& ctx) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (const char* k : known)
+            ok = ok || it.key() == k;
+        if (!ok) {
+            ctx.error("unknown key '" + it.key() + "'");
+            return true;
+        }
+    }
     return false;
 }
 
@@ -155,7 +172,11 @@ void writeFields(const TypeInfo& type, const void* object, Json& out, WriteConte
     });
 }
 
-void WriteContext::writeRef(const Object*, Json& out) { out = nullptr; }
-void WriteContext::writeAsset(const void*, std::type_index, Json& out) { out = nullptr; }
+void WriteContext::writeRef(const Object*, Json& out) {
+    out = nullptr;
+}
+void WriteContext::writeAsset(const void*, std::type_index, Json& out) {
+    out = nullptr;
+}
 
 } // namespace engine

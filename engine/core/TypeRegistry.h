@@ -6,6 +6,7 @@
 
 #include <any>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ struct FieldInfo {
     std::function<void(const void* obj, Json& out, WriteContext& ctx)> write;
     std::function<void(void* dst, const void* src, CopyContext& ctx)> copy;
     std::function<bool(const void* obj, std::string& why)> check; // optional per-field validation
-    std::function<std::string*(void* obj)> stringPtr;              // set when isString
+    std::function<std::string*(void* obj)> stringPtr;             // set when isString
     // Typed access for animation curves, which write every frame: float and vec2/3/4 fields
     // (floatCount numbers) and bool fields; empty for other types.
     int floatCount = 0;
@@ -63,10 +64,10 @@ struct TypeInfo {
     std::function<void*(void*)> toBase; // this type's pointer to its base's
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    std::function<Component&(SceneObject&)> addTo;        // components
-    std::function<void*(Component*)> fromComponent;       // components: Component* to this type
-    std::function<std::shared_ptr<void>()> create;        // records and assets
-    std::function<bool(const Component*)> isInstance;     // components
+    std::function<Component&(SceneObject&)> addTo;    // components
+    std::function<void*(Component*)> fromComponent;   // components: Component* to this type
+    std::function<std::shared_ptr<void>()> create;    // records and assets
+    std::function<bool(const Component*)> isInstance; // components
 
     const FieldInfo* ownField(std::string_view n) const;
     bool derivesFrom(const TypeInfo& other) const;
@@ -96,7 +97,8 @@ public:
     };
     // Looks through the type and its bases; object is adjusted to the owning class.
     FieldRef findField(const TypeInfo& type, void* object, std::string_view name) const;
-    OperationRef findOperation(const TypeInfo& type, void* object, std::string_view name, int arity = -1) const;
+    OperationRef findOperation(const TypeInfo& type, void* object, std::string_view name,
+                               int arity = -1) const;
     const OperationInfo* findOperation(const TypeInfo& type, std::string_view name, int arity = -1) const;
     // Base fields first, then the type's own, each in declaration order.
     void forEachField(const TypeInfo& type, void* object,
@@ -134,12 +136,25 @@ public:
     // (the object itself, else its components in order are offered).
     virtual bool resolveRef(const Json& value, std::type_index target, std::function<bool(Object*)> assign);
     // An asset: {"asset": "textures/x.png"}.
-    virtual bool resolveAsset(const Json& value, std::type_index target, std::function<void(std::shared_ptr<void>)> assign);
+    virtual bool resolveAsset(const Json& value, std::type_index target,
+                              std::function<void(std::shared_ptr<void>)> assign);
 
 private:
     std::vector<std::string> path_;
     std::vector<std::string> errors_;
 };
+
+// Pushes a path segment for the life of a scope.
+struct ReadScope {
+    ReadContext& ctx;
+    ReadScope(ReadContext& c, const std::string& segment) : ctx(c) { ctx.push(segment); }
+    ~ReadScope() { ctx.pop(); }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+};
+
+// Reports the first key of the object j that is not among known; true when there was one.
+bool reportUnknownKeys(const Json& j, std::initializer_list<const char*> known, ReadContext& ctx);
 
 // Reads the keys of a JSON object into the fields of an object of the given type (base fields too).
 // Unknown keys are errors when ctx.strictKeys, else ignored; absent keys keep their values.
