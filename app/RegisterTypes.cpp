@@ -8,10 +8,18 @@
 #include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "interaction/cameras/CameraTypes.h"
 #include "interaction/fades/FadeTimerTypes.h"
 #include "interaction/gaze/GazeTypes.h"
+#include "interaction/locomotion/LocomotionTypes.h"
+#include "interaction/pointers/PointerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "platform/PlatformTypes.h"
+#include "platform/catalogue/CatalogueTypes.h"
+#include "platform/downloads/DownloadTypes.h"
+#include "scenario/assessment/AssessmentTypes.h"
+#include "scenario/driver/DriverTypes.h"
+#include "scenario/observation/ObservationTypes.h"
 
 namespace vrs {
 
@@ -26,6 +34,14 @@ void registerAllTypes() {
     registerFadeTimerTypes();
     registerGazeTypes();
     registerButtonAdapterTypes();
+    registerPointerTypes();
+    registerLocomotionTypes();
+    registerCameraTypes();
+    registerDriverTypes();
+    registerAssessmentTypes();
+    registerObservationTypes();
+    registerCatalogueTypes();
+    registerDownloadTypes();
     registerAppTypes();
     installEngineSeams();
 }

@@ -1,0 +1,5 @@
+#include "interaction/cameras/CameraTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerCameraTypes() {}

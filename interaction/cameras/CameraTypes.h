@@ -1,0 +1,3 @@
+#pragma once
+// Registers the desktop and browser camera components (idempotent).
+void registerCameraTypes();

@@ -1,0 +1,5 @@
+#include "interaction/locomotion/LocomotionTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerLocomotionTypes() {}

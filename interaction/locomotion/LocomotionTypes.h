@@ -1,0 +1,3 @@
+#pragma once
+// Registers the warp-point locomotion components (idempotent).
+void registerLocomotionTypes();

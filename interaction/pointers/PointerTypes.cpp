@@ -1,0 +1,5 @@
+#include "interaction/pointers/PointerTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerPointerTypes() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the laser pointers and the UI input helpers (idempotent).
+void registerPointerTypes();

@@ -1,0 +1,5 @@
+#include "platform/catalogue/CatalogueTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerCatalogueTypes() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the catalogue records and the app data store (idempotent).
+void registerCatalogueTypes();

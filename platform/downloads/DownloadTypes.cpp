@@ -1,0 +1,5 @@
+#include "platform/downloads/DownloadTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerDownloadTypes() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the download manager, its helpers and the download-all button (idempotent).
+void registerDownloadTypes();

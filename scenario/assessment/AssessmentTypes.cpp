@@ -1,0 +1,5 @@
+#include "scenario/assessment/AssessmentTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerAssessmentTypes() {}

@@ -1,0 +1,5 @@
+#include "scenario/driver/DriverTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerDriverTypes() {}

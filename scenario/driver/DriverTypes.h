@@ -1,0 +1,3 @@
+#pragma once
+// Registers the scenario driver, its records and the scenario context (idempotent).
+void registerDriverTypes();

@@ -1,0 +1,5 @@
+#include "scenario/observation/ObservationTypes.h"
+
+#include "engine/core/TypeBuilder.h"
+
+void registerObservationTypes() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the observation components and hazard volumes (idempotent).
+void registerObservationTypes();
