@@ -1,0 +1,20 @@
+#pragma once
+// Click-and-drag looking for the browser build; for now only the switch the scenario driver uses.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+template <class T> class TypeBuilder;
+}
+
+class FirstPersonController;
+
+class WebGLCameraDrag : public engine::Component {
+public:
+    engine::Ref<FirstPersonController> controller;
+    bool canDrag = false;
+
+    void EnableClickDrag(bool setActive);
+
+    static void describe(engine::TypeBuilder<WebGLCameraDrag>& t);
+};
