@@ -36,8 +36,12 @@ class WaitLogStep : public ScriptStep {
 public:
     WaitLogStep(std::string text, double timeout) : text_(std::move(text)), timeout_(timeout) {}
     StepResult update(StepContext& ctx) override {
-        for (auto& e : ctx.recentLog())
-            if (e.message.find(text_) != std::string::npos) return StepResult::passed();
+        const auto& log = ctx.recentLog();
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].message.find(text_) != std::string::npos) {
+                ctx.consumed = i + 1; // later messages of the same frame stay for the next step
+                return StepResult::passed();
+            }
         if (ctx.elapsed(timeout_))
             return StepResult::failed(
                 fmt::format("no log message containing '{}' within {} s", text_, timeout_));
@@ -355,7 +359,9 @@ ScriptedTrainee::~ScriptedTrainee() {
 void ScriptedTrainee::attach(engine::World& world) {
     world_ = &world;
     sink_ = world.log().addSink([this](const engine::LogEntry& e) {
-        if (!writing_) recent_.push_back(e);
+        if (writing_) return;
+        recent_.push_back(e);
+        recentFrame_.push_back(frame_);
     });
     ctx_ = std::make_unique<StepContext>(world, recent_);
     note(engine::LogKind::Log, fmt::format("Script started: {} steps", steps_.size()));
@@ -370,17 +376,29 @@ void ScriptedTrainee::attach(engine::World& world) {
 void ScriptedTrainee::beginCurrent() {
     ctx_->startTicks = world_->time().ticks();
     ctx_->framesWaited = 0;
+    ctx_->consumed.reset();
     steps_[current_].step->begin(*ctx_);
 }
 
 void ScriptedTrainee::endCurrent() {
     steps_[current_].step->end(*ctx_);
-    recent_.clear();
+    std::size_t n = 0;
+    if (ctx_->consumed)
+        n = std::min(*ctx_->consumed, recent_.size());
+    else
+        while (n < recentFrame_.size() && recentFrame_[n] < frame_)
+            ++n;
+    recent_.erase(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(n));
+    recentFrame_.erase(recentFrame_.begin(), recentFrame_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void ScriptedTrainee::afterFrame() {
     if (state_ != State::Running || !world_) return;
     ++ctx_->framesWaited;
+    struct NextFrame {
+        std::int64_t& f;
+        ~NextFrame() { ++f; }
+    } next{frame_};
     for (;;) {
         Step& s = steps_[current_];
         StepResult r = s.step->update(*ctx_);

@@ -7,7 +7,8 @@
 // Built-in steps (time-outs count world seconds; a step that waits fails when its time-out passes):
 //   wait        seconds                passes once that much world time has passed
 //   waitLog     text, timeout = 10     a log message containing text was written since the
-//                                      previous step ended (since the script began for step 1)
+//                                      frame the previous step passed in (since the script
+//                                      began for step 1), after what an earlier waitLog matched
 //   expectScene name                   the active scene has that name
 //   expectActive / expectInactive  object
 //                                      the object (path "a/b" or name) is / is not active in its
@@ -67,8 +68,12 @@ public:
     engine::Ticks elapsedTicks() const;
     // True once at least seconds of world time have passed since the step began.
     bool elapsed(double seconds) const;
-    // Messages written since the previous step ended (the trainee's own lines left out).
+    // Messages not yet consumed by an earlier step (the trainee's own lines left out).
     const std::vector<engine::LogEntry>& recentLog() const { return recentLog_; }
+    // Set by a step that consumed only the first n of recentLog() when it passed; otherwise a
+    // passing step consumes what was written before the frame it passed in, so the messages of
+    // that frame (a click's effects, say) stay visible to the next step.
+    std::optional<std::size_t> consumed;
 
 private:
     const std::vector<engine::LogEntry>& recentLog_;
@@ -179,6 +184,8 @@ private:
     engine::World* world_ = nullptr;
     std::optional<engine::Log::SinkId> sink_;
     std::vector<engine::LogEntry> recent_;
+    std::vector<std::int64_t> recentFrame_; // the frame each of recent_ was written in
+    std::int64_t frame_ = 0;
     std::unique_ptr<StepContext> ctx_;
     bool writing_ = false;
 };

@@ -3,12 +3,14 @@
 //   vrsafety-bundle check FILE.bundle...
 #include "app/RegisterTypes.h"
 #include "engine/bundle/Bundle.h"
+#include "engine/gl/GlModule.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
     vrs::registerAllTypes();
+    engine::gl::registerGlAssets(); // the built-in meshes scenes name, checked when packing
     std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "pack" && argc == 4) {
         std::string err;

@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/ValueTraits.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -111,15 +112,22 @@ public:
         o.arity = 1;
         o.argType = std::type_index(typeid(V));
         o.argTypeName = ValueTraits<V>::name();
+        // Parsed arguments live on the heap: a reference argument is resolved after the whole file
+        // has been read, through the address it was read into, which must outlive the parse.
         o.parseArg = [](const Json& j, ReadContext& ctx, std::any& out) {
-            V v{};
-            if (!ValueTraits<V>::read(v, j, ctx)) return false;
+            auto v = std::make_shared<V>();
+            if (!ValueTraits<V>::read(*v, j, ctx)) return false;
             out = std::move(v);
             return true;
         };
-        o.convertArg = [](const std::any& raised, std::any& out) { return ValueTraits<V>::fromAny(raised, out); };
+        o.convertArg = [](const std::any& raised, std::any& out) {
+            return ValueTraits<V>::fromAny(raised, out);
+        };
         o.call = [fn](void* self, const std::any& a) {
-            if (const V* v = std::any_cast<V>(&a)) fn(*static_cast<T*>(self), *v);
+            if (const V* v = std::any_cast<V>(&a))
+                fn(*static_cast<T*>(self), *v);
+            else if (const auto* p = std::any_cast<std::shared_ptr<V>>(&a))
+                fn(*static_cast<T*>(self), **p);
         };
         info_.operations.push_back(std::move(o));
         return *this;
@@ -189,7 +197,8 @@ template <class T> const TypeInfo& registerRecord(std::string name, TypeKind kin
     if (auto* t = reg.find<T>()) return *t;
     TypeInfo info;
     detail::fillCommon<T>(info, std::move(name), kind);
-    if constexpr (std::is_default_constructible_v<T>) info.create = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+    if constexpr (std::is_default_constructible_v<T>)
+        info.create = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
     TypeInfo& added = reg.add(std::move(info));
     TypeBuilder<T> b(added);
     T::describe(b);

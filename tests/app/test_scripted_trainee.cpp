@@ -130,6 +130,43 @@ TEST_F(Trainee, WaitLogSeesOnlyLinesWrittenSinceThePreviousStepEnded) {
     }
 }
 
+TEST_F(Trainee, MessagesOfOneFrameServeConsecutiveStepsInTheirOrder) {
+    struct Row {
+        const char* steps;
+        State result;
+    };
+    const Row rows[] = {
+        {R"({"do": "waitLog", "text": "first"}, {"do": "waitLog", "text": "second", "timeout": 0.5})",
+         State::Passed},
+        // a waitLog consumes what came before its match
+        {R"({"do": "waitLog", "text": "second"}, {"do": "waitLog", "text": "first", "timeout": 0.5})",
+         State::Failed},
+        // the frame a step passes in stays visible to the next step
+        {R"({"do": "wait", "seconds": 0.3}, {"do": "waitLog", "text": "second", "timeout": 0.5})",
+         State::Passed},
+        {R"({"do": "wait", "seconds": 0.2}, {"do": "waitLog", "text": "second", "timeout": 0.5})",
+         State::Passed},
+        {R"({"do": "wait", "seconds": 0.4}, {"do": "waitLog", "text": "second", "timeout": 0.5})",
+         State::Failed},
+    };
+    for (auto& row : rows) {
+        World w;
+        std::string error;
+        auto t = ScriptedTrainee::fromText(std::string(R"({"steps": [)") + row.steps + "]}", error);
+        ASSERT_TRUE(t) << error;
+        t->attach(w);
+        for (int i = 0; i < 200 && t->running(); ++i) {
+            w.step();
+            if (i == 14) { // the frame that ends at 0.3 s
+                w.log().info("first");
+                w.log().info("second");
+            }
+            t->afterFrame();
+        }
+        EXPECT_EQ(t->state(), row.result) << row.steps << ": " << t->failure();
+    }
+}
+
 TEST_F(Trainee, ItsOwnLinesDoNotSatisfyWaitLog) {
     auto t = script(R"({"do": "wait", "seconds": 0.1}, {"do": "waitLog", "text": "passed", "timeout": 0.5})");
     run(*t);

@@ -41,6 +41,7 @@ public:
     }
     void Ping() { ++pings; }
     void SetLabel(std::string s) { label = std::move(s); }
+    void SetTarget(engine::Ref<engine::SceneObject> o) { target = o; }
 
     static void describe(engine::TypeBuilder<Holder>& t) {
         t.base<engine::Component>();
@@ -60,6 +61,7 @@ public:
         t.op("AddCount", &Holder::AddCount);
         t.op("Ping", &Holder::Ping);
         t.op("SetLabel", &Holder::SetLabel);
+        t.op("SetTarget", &Holder::SetTarget);
     }
 
 protected:

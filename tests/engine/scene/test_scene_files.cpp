@@ -102,6 +102,23 @@ TEST_F(SceneFiles, SceneEventsPassDataArgumentsAndTheRaisedValue) {
     EXPECT_EQ(second->pings, 1);
 }
 
+TEST_F(SceneFiles, SceneEventArgumentsCanBeReferencesResolvedAfterTheFileIsRead) {
+    // The referenced objects come after the event in the file, so they resolve only at the end.
+    write("refarg.scene.json", R"({"objects": [
+        {"name": "Root", "components": [{"type": "Test.Holder",
+            "onPing": [{"target": {"ref": "Root"}, "op": "Test.Holder.SetTarget", "arg": {"ref": "Later/Deep"}}],
+            "onValue": [{"target": {"ref": "Root"}, "op": "Test.Holder.SetTarget", "arg": {"ref": "Later"}}]}]},
+        {"name": "Later", "children": [{"name": "Deep"}]}]})");
+    std::string err;
+    Scene* s = load("refarg.scene.json", err);
+    ASSERT_NE(s, nullptr) << err;
+    auto* h = s->find("Root")->getComponent<Holder>();
+    h->onPing.invoke();
+    EXPECT_EQ(h->target.get(), s->find("Later/Deep"));
+    h->onValue.invoke(1);
+    EXPECT_EQ(h->target.get(), s->find("Later"));
+}
+
 TEST_F(SceneFiles, RoundTripKeepsEverything) {
     std::string err;
     Scene* s = load("main.scene.json", err);
