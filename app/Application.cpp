@@ -13,6 +13,10 @@
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/InputBridge.h"
+#include "library/controllers/LibraryController.h"
+#include "platform/catalogue/CourseContentHandler.h"
+#include "platform/catalogue/DataManager.h"
+#include "platform/downloads/DownloadManager.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +43,76 @@ Seams& seams() {
 bool endsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
+
+// --module ID: waits for the catalogue, queues the module's missing files, logs the progress and
+// plays the module once its files are there.
+class ModuleLauncher : public engine::Component {
+public:
+    std::string moduleID;
+    bool* failed = nullptr;
+
+    engine::Routine Launch() {
+        auto& w = world();
+        co_await engine::until([&w] { return DataManager::Instance(w).appDataReady; });
+        auto& store = DataManager::Instance(w);
+        auto module = store.localData ? store.localData->FindModuleByID(moduleID) : nullptr;
+        if (!module) {
+            fail("Module '" + moduleID + "' is not in the catalogue");
+            co_return;
+        }
+        if (!module->HasAllFiles(store.FilePath())) {
+            if (!queue(module)) co_return;
+            int shown = -1;
+            while (!downloadEnded(*module)) {
+                int tenth = static_cast<int>(DownloadManager::of(w).loadPercent * 10.0f);
+                if (tenth != shown && tenth >= 0 && tenth <= 10) {
+                    shown = tenth;
+                    w.log().infof("Downloading module {}: {}%", moduleID, tenth * 10);
+                }
+                co_await engine::nextFrame();
+            }
+            if (!module->HasAllFiles(store.FilePath())) {
+                fail("Module '" + moduleID + "': the download ended without all its files");
+                co_return;
+            }
+            w.log().infof("Module {} downloaded", moduleID);
+        }
+        w.log().infof("Playing module {}", moduleID);
+        store.selectedModule = module;
+        store.cameFromLaunchCode = false;
+        store.LoadSceneFromModule();
+    }
+
+private:
+    bool ended_ = false;
+
+    void onComplete() { ended_ = true; }
+    void onFailed(const ModulePtr&) { ended_ = true; }
+
+    bool queue(const ModulePtr& module) {
+        auto& downloads = DownloadManager::Instance(world());
+        auto& state = DownloadManager::of(world());
+        state.ModuleDownloadComplete.add(this, &ModuleLauncher::onComplete);
+        state.ModuleDownloadFailed.add(this, &ModuleLauncher::onFailed);
+        if (queueModuleByType(downloads, module)) return true;
+        fail("Module '" + moduleID + "' has no content type that can be downloaded");
+        return false;
+    }
+
+    // Finished or failed, or nothing of it is queued or running any more (a cancel).
+    bool downloadEnded(const Module& module) {
+        if (ended_) return true;
+        auto& state = DownloadManager::of(world());
+        return !module.isQueued && !module.isDownloading && !state.moduleTransferRunning &&
+               state.downloadQueue.empty();
+    }
+
+    void fail(const std::string& why) {
+        world().log().error(why);
+        if (failed) *failed = true;
+        world().requestQuit();
+    }
+};
 
 } // namespace
 
@@ -110,6 +184,12 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
     if (trainee_) trainee_->attach(w);
 
     engine::SceneManager::of(w).addFolder(w.paths().asset("scenes"));
+    startThroughStore();
+    if (!options.module.empty()) {
+        // The module's scene replaces this empty one once its files are there.
+        w.setActiveScene(w.createScene("StartUp"));
+        return std::nullopt;
+    }
     auto sceneName = resolveScene(options.scene.empty() ? kDefaultScene : options.scene, error);
     if (!sceneName) {
         w.log().error(error);
@@ -122,6 +202,21 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
         return kExitScene;
     }
     return std::nullopt;
+}
+
+void Application::startThroughStore() {
+    engine::World& w = *world_;
+    auto& store = DataManager::Instance(w);
+    w.log().info("Content store: " + store.ContentUrl());
+    // No library scene exists yet, so the platform comes from the world's platform asset.
+    DownloadManager::Instance(w).DownloadManagerSetup();
+    w.persistentScene().createObject("CourseContentHandler").addComponent<CourseContentHandler>();
+    if (!options_.module.empty()) {
+        auto& launcher = w.persistentScene().createObject("ModuleLauncher").addComponent<ModuleLauncher>();
+        launcher.moduleID = options_.module;
+        launcher.failed = &moduleFailed_;
+        launcher.startRoutine(launcher.Launch());
+    }
 }
 
 std::optional<std::string> Application::resolveScene(const std::string& option, std::string& error) {
@@ -202,6 +297,7 @@ int Application::run() {
                                        *options_.maxSeconds));
     }
     finish();
+    if (moduleFailed_) return kExitScene;
     return trainee_ && trainee_->state() == ScriptedTrainee::State::Failed ? kExitScriptFailed : kExitOk;
 }
 

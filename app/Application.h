@@ -22,7 +22,7 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitScriptFailed = 1,
     kExitUsage = 2, // bad options, script or settings
-    kExitScene = 3, // the scene is missing or its file was rejected
+    kExitScene = 3, // the scene or module is missing, its file was rejected or its download failed
 };
 
 inline constexpr const char* kDefaultScene = "Demo";
@@ -60,10 +60,14 @@ public:
 private:
     // Registers what --scene names and returns the scene name to play; error when it can't.
     std::optional<std::string> resolveScene(const std::string& option, std::string& error);
+    // The store's start-up: download manager set-up, the course content builder and, for --module,
+    // the launcher that fetches and plays the module.
+    void startThroughStore();
     void finish();
 
     CommandLine options_;
     bool logToStdout_ = true;
+    bool moduleFailed_ = false; // --module could not be played
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<ScriptedTrainee> trainee_; // after world_: leaves the world's log first
 };

@@ -27,8 +27,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     CLI::App app{"vrsafety: VR safety training", "vrsafety"};
     app.footer("Scenes: --scene NAME plays a scene of assets/scenes; --scene DIR:NAME registers every\n"
                "*.scene.json below the folder DIR and plays NAME; --scene FILE.scene.json plays that file.\n"
+               "Modules: --module ID plays a module of the catalogue (by default the embedded content store\n"
+               "demo/store/ beside the executable), downloading its missing files first.\n"
                "Exit status: 0 success, 1 a script step failed, 2 bad options, script or settings,\n"
-               "3 a scene is missing or its file was rejected.");
+               "3 a scene or module is missing, its file was rejected or its download failed.");
     std::string platformList;
     for (auto& id : platformIds())
         platformList += (platformList.empty() ? "" : ", ") + id;
@@ -36,7 +38,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         ->check(CLI::IsMember(platformIds()));
     app.add_option("--data-dir", o.dataDir, "Data folder (created when missing)");
     app.add_option("--content-url", o.contentUrl, "Content store address (overrides the ContentUrl setting)");
-    app.add_option("--scene", o.scene, "Scene to play: NAME, DIR:NAME or FILE.scene.json (default Demo)");
+    auto* scene =
+        app.add_option("--scene", o.scene, "Scene to play: NAME, DIR:NAME or FILE.scene.json (default Demo)");
+    app.add_option("--module", o.module,
+                   "Catalogue module to play: its missing files are downloaded from the content store first")
+        ->excludes(scene);
     app.add_flag("--headless", o.headless, "Run without a window on a fixed time step");
     app.add_option("--script", o.script, "Scripted trainee steps (JSON) that drive and check the run")
         ->check(CLI::ExistingFile);

@@ -16,7 +16,8 @@ struct CommandLine {
     std::string platform = kDefaultPlatform;
     std::string dataDir;
     std::optional<std::string> contentUrl;
-    std::string scene; // empty: the default scene
+    std::string scene;  // empty: the default scene
+    std::string module; // a catalogue module id: fetch its missing files, then play it
     bool headless = false;
     std::string script;
     std::optional<double> maxSeconds;

@@ -2,6 +2,8 @@
 
 #include "app/AppTypes.h"
 #include "app/EngineSeams.h"
+#include "content/demo/DemoContentTypes.h"
+#include "content/hazard/HazardTypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
@@ -14,12 +16,17 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 #include "interaction/pointers/PointerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
+#include "media/subtitles/SubtitleTypes.h"
+#include "media/video/VideoTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
 #include "platform/downloads/DownloadTypes.h"
+#include "platform/settings/SettingsTypes.h"
 #include "scenario/assessment/AssessmentTypes.h"
+#include "scenario/driver/ContextTypes.h"
 #include "scenario/driver/DriverTypes.h"
 #include "scenario/observation/ObservationTypes.h"
+#include "services/lms/LmsTypes.h"
 
 namespace vrs {
 
@@ -38,10 +45,17 @@ void registerAllTypes() {
     registerLocomotionTypes();
     registerCameraTypes();
     registerDriverTypes();
+    registerContextTypes();
     registerAssessmentTypes();
     registerObservationTypes();
     registerCatalogueTypes();
     registerDownloadTypes();
+    registerSettingsTypes();
+    registerVideoTypes();
+    registerSubtitleTypes();
+    registerLmsTypes();
+    registerHazardTypes();
+    registerDemoContentTypes();
     registerAppTypes();
     installEngineSeams();
 }

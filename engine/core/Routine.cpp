@@ -34,7 +34,7 @@ void UntilAwaiter::await_suspend(Routine::Handle h) {
     RoutineState& s = *h.promise().state;
     s.wait = WaitKind::Until;
     s.frame = s.scheduler->world().time().frameCount();
-    s.predicate = std::move(predicate);
+    s.predicate = [a = *this] { return a.call(a.storage); };
 }
 
 bool SelfAwaiter::await_suspend(Routine::Handle h) {
@@ -62,7 +62,9 @@ bool StartAwaiter::await_suspend(Routine::Handle h) {
 
 } // namespace detail
 
-RoutineScheduler::~RoutineScheduler() { clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    clear();
+}
 
 void RoutineScheduler::clear() {
     for (auto& s : list_) {
@@ -161,12 +163,18 @@ bool RoutineScheduler::due(const RoutineState& s) const {
     const Time& t = world_.time();
     bool later = t.frameCount() > s.frame;
     switch (s.wait) {
-    case WaitKind::Seconds: return later && t.ticks() >= s.target;
-    case WaitKind::Realtime: return later && t.unscaledTicks() >= s.target;
-    case WaitKind::NextFrame: return later;
-    case WaitKind::Until: return later && s.predicate && s.predicate();
-    case WaitKind::Ready: return true;
-    default: return false;
+    case WaitKind::Seconds:
+        return later && t.ticks() >= s.target;
+    case WaitKind::Realtime:
+        return later && t.unscaledTicks() >= s.target;
+    case WaitKind::NextFrame:
+        return later;
+    case WaitKind::Until:
+        return later && s.predicate && s.predicate();
+    case WaitKind::Ready:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -238,7 +246,8 @@ void RoutineScheduler::sweep() {
 }
 
 std::size_t RoutineScheduler::activeCount() const {
-    return static_cast<std::size_t>(std::count_if(list_.begin(), list_.end(), [](auto& s) { return !s->ended(); }));
+    return static_cast<std::size_t>(
+        std::count_if(list_.begin(), list_.end(), [](auto& s) { return !s->ended(); }));
 }
 
 void RoutineScheduler::invoke(Component& owner, std::string name, std::function<void()> fn, float delay,

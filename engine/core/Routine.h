@@ -9,9 +9,12 @@
 #include "engine/core/Time.h"
 
 #include <coroutine>
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -29,7 +32,9 @@ public:
     // Stops the routine; from inside its own step it takes effect when it next suspends.
     void stop();
     explicit operator bool() const { return running(); }
-    bool operator==(const RoutineHandle& o) const { return !state_.owner_before(o.state_) && !o.state_.owner_before(state_); }
+    bool operator==(const RoutineHandle& o) const {
+        return !state_.owner_before(o.state_) && !o.state_.owner_before(state_);
+    }
     void reset() { state_.reset(); }
     std::shared_ptr<RoutineState> lock() const { return state_.lock(); }
 
@@ -41,7 +46,9 @@ class [[nodiscard]] Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -103,9 +110,13 @@ struct WaitAwaiter {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
+// The predicate is kept as plain bytes: GCC 12 can destroy the temporaries of a co_await
+// expression twice, which only trivially copyable values survive.
 struct UntilAwaiter {
-    std::function<bool()> predicate;
-    bool await_ready() const { return predicate(); }
+    static constexpr std::size_t kSize = 32;
+    alignas(std::max_align_t) unsigned char storage[kSize];
+    bool (*call)(const void* predicate);
+    bool await_ready() const { return call(storage); }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
@@ -139,20 +150,42 @@ inline detail::WaitAwaiter waitRealtime(float seconds) {
     return {WaitKind::Realtime, secondsToTicks(seconds < 0 ? 0.0 : static_cast<double>(seconds))};
 }
 // Resumes after the update of the next frame.
-inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 // Resumes after rendering, at the end of the current frame.
-inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 // Resumes after the next fixed step (physics and trigger events included).
-inline detail::WaitAwaiter fixedStep() { return {WaitKind::FixedStep, 0}; }
+inline detail::WaitAwaiter fixedStep() {
+    return {WaitKind::FixedStep, 0};
+}
 // Goes on at once when the predicate already holds, else after the update of the first later frame
 // in which it holds.
-inline detail::UntilAwaiter until(std::function<bool()> predicate) { return {std::move(predicate)}; }
+// The predicate must be trivially copyable (capture pointers or references, not owning values such
+// as shared_ptr or strings) and small; see UntilAwaiter.
+template <class F> detail::UntilAwaiter until(F predicate) {
+    static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= detail::UntilAwaiter::kSize &&
+                      alignof(F) <= alignof(std::max_align_t),
+                  "until() takes a small, trivially copyable predicate");
+    detail::UntilAwaiter a;
+    std::memcpy(a.storage, &predicate, sizeof(F));
+    a.call = [](const void* p) { return static_cast<bool>((*static_cast<const F*>(p))()); };
+    return a;
+}
 // The running routine's own handle: auto me = co_await self();
-inline detail::SelfAwaiter self() { return {}; }
+inline detail::SelfAwaiter self() {
+    return {};
+}
 
-inline detail::HandleAwaiter operator co_await(const RoutineHandle& h) { return {h.lock()}; }
+inline detail::HandleAwaiter operator co_await(const RoutineHandle& h) {
+    return {h.lock()};
+}
 // co_await of a fresh routine starts it for the same owner and waits for its end.
-inline detail::StartAwaiter operator co_await(Routine&& r) { return {std::move(r), {}}; }
+inline detail::StartAwaiter operator co_await(Routine&& r) {
+    return {std::move(r), {}};
+}
 
 class World;
 

@@ -14,8 +14,10 @@ HttpClient& http(World& world);
 TaskPool& tasks(World& world);
 
 // Inside a routine: auto p = http(world()).start(request); co_await finished(p); p->response()...
-inline detail::UntilAwaiter finished(std::shared_ptr<PendingRequest> p) {
-    return until([p] { return p->done(); });
+// The caller keeps p (a named local of the routine) until the wait is over.
+inline detail::UntilAwaiter finished(const std::shared_ptr<PendingRequest>& p) {
+    PendingRequest* request = p.get();
+    return until([request] { return request->done(); });
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
 
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -14,7 +15,45 @@ std::unordered_map<std::type_index, AssetLoader>& loaders() {
     return map;
 }
 
-std::shared_ptr<void> loadRecordAsset(const TypeInfo& type, const std::string& text, const std::string& path,
+// Reads a record asset's own {"asset": ...} fields relative to its file, within its source.
+class RecordAssetContext : public ReadContext {
+public:
+    RecordAssetContext(World& world, const std::shared_ptr<DataSource>& source, const std::string& path)
+        : world_(world), source_(source), path_(path) {}
+
+    bool resolveAsset(const Json& v, std::type_index target,
+                      std::function<void(std::shared_ptr<void>)> assign) override {
+        if (target == std::type_index(typeid(Prefab))) {
+            error("prefabs can only be used in scene data");
+            return false;
+        }
+        if (!v.is_object() || v.size() != 1 || !v.contains("asset") || !v["asset"].is_string()) {
+            error("an asset is {\"asset\": \"path\"}");
+            return false;
+        }
+        auto p = joinDataPath(path_, v["asset"].get<std::string>());
+        if (!p) {
+            error("bad asset path '" + v["asset"].get<std::string>() + "'");
+            return false;
+        }
+        std::string err;
+        auto asset = world_.store<AssetCache>().load(world_, source_, *p, target, err);
+        if (!asset) {
+            error(err);
+            return false;
+        }
+        assign(asset);
+        return true;
+    }
+
+private:
+    World& world_;
+    const std::shared_ptr<DataSource>& source_;
+    const std::string& path_;
+};
+
+std::shared_ptr<void> loadRecordAsset(World& world, const std::shared_ptr<DataSource>& source,
+                                      const TypeInfo& type, const std::string& text, const std::string& path,
                                       std::string& error) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
@@ -22,7 +61,7 @@ std::shared_ptr<void> loadRecordAsset(const TypeInfo& type, const std::string& t
         return nullptr;
     }
     auto obj = type.create();
-    ReadContext ctx;
+    RecordAssetContext ctx(world, source, path);
     ctx.strictKeys = true;
     if (!readFields(type, obj.get(), j, ctx)) {
         error = path + ": " + ctx.errors().front();
@@ -32,7 +71,9 @@ std::shared_ptr<void> loadRecordAsset(const TypeInfo& type, const std::string& t
 }
 } // namespace
 
-void registerAssetLoader(std::type_index type, AssetLoader loader) { loaders()[type] = std::move(loader); }
+void registerAssetLoader(std::type_index type, AssetLoader loader) {
+    loaders()[type] = std::move(loader);
+}
 
 std::shared_ptr<void> AssetCache::load(World& world, const std::shared_ptr<DataSource>& source,
                                        const std::string& path, std::type_index type, std::string& error) {
@@ -57,7 +98,12 @@ std::shared_ptr<void> AssetCache::load(World& world, const std::shared_ptr<DataS
             error = "missing asset '" + path + "'";
             return nullptr;
         }
-        asset = loadRecordAsset(*t, *text, path, error);
+        if (!loading_.insert(key).second) {
+            error = "asset '" + path + "' refers to itself";
+            return nullptr;
+        }
+        asset = loadRecordAsset(world, source, *t, *text, path, error);
+        loading_.erase(key);
     } else {
         error = "no loader for the asset type of '" + path + "'";
         return nullptr;

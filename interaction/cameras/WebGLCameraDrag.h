@@ -1,5 +1,6 @@
 #pragma once
-// Click-and-drag looking for the browser build; for now only the switch the scenario driver uses.
+// Click-and-drag looking for the browser walker: its mouse look runs only while the left button
+// is held, once switched on.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -17,4 +18,8 @@ public:
     void EnableClickDrag(bool setActive);
 
     static void describe(engine::TypeBuilder<WebGLCameraDrag>& t);
+
+protected:
+    void update() override;
+    void validate(engine::Validation& v) override;
 };

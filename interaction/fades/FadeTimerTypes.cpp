@@ -1,10 +1,20 @@
 #include "interaction/fades/FadeTimerTypes.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "interaction/fades/FadeAndTeleport.h"
 #include "interaction/fades/Fader.h"
+#include "interaction/fades/ImageFader.h"
+#include "interaction/fades/SphereFader.h"
+#include "interaction/fades/VignetteFader.h"
+#include "interaction/fades/VignetteOverlay.h"
 #include "scenario/assessment/ScenarioTimer.h"
 
 void registerFadeTimerTypes() {
     engine::registerComponent<Fader>("Fader");
     engine::registerComponent<ScenarioTimer>("ScenarioTimer");
+    engine::registerComponent<SphereFader>("SphereFader");
+    engine::registerComponent<VignetteFader>("VignetteFader");
+    engine::registerComponent<VignetteOverlay>("VignetteOverlay");
+    engine::registerComponent<ImageFader>("ImageFader");
+    engine::registerComponent<FadeAndTeleport>("FadeAndTeleport");
 }

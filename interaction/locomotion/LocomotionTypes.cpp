@@ -1,5 +1,12 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "interaction/locomotion/WarpController.h"
+#include "interaction/locomotion/WarpPoint.h"
+#include "interaction/locomotion/WarpPointRoadmap.h"
 
-void registerLocomotionTypes() {}
+void registerLocomotionTypes() {
+    engine::registerComponent<WarpController>("WarpController");
+    engine::registerComponent<WarpPoint>("WarpPoint");
+    engine::registerComponent<WarpPointRoadmap>("WarpPointRoadmap");
+}

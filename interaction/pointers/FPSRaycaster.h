@@ -1,5 +1,6 @@
 #pragma once
-// The first-person mouse ray caster; for now a component the rig wiring can switch off.
+// The first-person desktop click: a press of the left mouse button clicks the gaze item under the
+// centre of the first-person camera.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -11,6 +12,13 @@ class Camera;
 class FPSRaycaster : public engine::Component {
 public:
     engine::Ref<engine::Camera> m_FPCamera;
+    int m_ExclusionLayers = 0;
+
+    static constexpr float kRayLength = 50.0f;
 
     static void describe(engine::TypeBuilder<FPSRaycaster>& t);
+
+protected:
+    void update() override;
+    void validate(engine::Validation& v) override;
 };

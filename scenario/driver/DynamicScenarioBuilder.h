@@ -1,18 +1,180 @@
 #pragma once
-// The scenario driver; for now only what the rig wiring hands it.
+// The scenario driver of a module scene: builds one panel per phase record at start, carries the
+// trainee from phase to phase (panels, runners, fade-and-moves) and offers small operations that
+// scene events bind to.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "scenario/driver/ModulePhase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 template <class T> class TypeBuilder;
+class AudioClip;
+class AudioSource;
+class Canvas;
 class SceneObject;
+class Texture2D;
+class Timeline;
 class Transform;
+class VideoPlayer;
+struct Prefab;
 } // namespace engine
+
+class ChecklistPhase;
+class Fader;
+class FreeMovePhase;
+class InspectionPhase;
+class InteractiveMenu;
+class MultiplatformSetup;
+class ObservationPhase;
+class Quiz;
+class ScenarioController;
+class SettingsManager;
+class SubtitleDisplayer;
+class VideoModuleControls;
 
 class DynamicScenarioBuilder : public engine::Component {
 public:
+    std::shared_ptr<engine::Texture2D> image;
+    float windowHeight = 0.0f;
+    engine::Ref<engine::SceneObject> environment;
+    engine::Ref<engine::SceneObject> scenarioUI;
+    engine::Ref<engine::SceneObject> warpPointsParent;
+    std::shared_ptr<engine::Prefab> buttonPrefab;
+    std::shared_ptr<engine::Prefab> titleTextPrefab;
+    std::shared_ptr<engine::Prefab> worldSpaceBranchingPanelPrefab;
+    std::shared_ptr<engine::Prefab> worldSpaceBranchingPanelButton;
+    std::shared_ptr<engine::Prefab> branchingPanelPrefab;
+    std::shared_ptr<engine::Prefab> branchingButtonPrefab;
+    std::shared_ptr<engine::Prefab> qualitySelectionPrefab;
+    std::shared_ptr<engine::Prefab> ssButton;
+    std::shared_ptr<engine::Prefab> ssPanel;
+    engine::Ref<engine::SceneObject> screenSpaceCanvas;
+    engine::Ref<ScenarioController> faderLocation;
+    engine::Ref<engine::Canvas> worldCanvas;
+    std::vector<ModulePhase> phaseList;
     // The trainee's head; set by the rig wiring when the scene is created.
     engine::Ref<engine::SceneObject> PlayerPosition;
+    bool isWebGL = false;
+    bool showSettings = false;
+    engine::Ref<MultiplatformSetup> MPS;
+    engine::Ref<ObservationPhase> observationScript;
+    engine::Ref<InteractiveMenu> intMenu;
+    engine::Ref<InspectionPhase> inspectionScript;
+    engine::Ref<ChecklistPhase> checklistScript;
+    engine::Ref<Quiz> quizScript;
+    engine::Ref<FreeMovePhase> freeMoveScript;
+    bool restartingScenario = false;
+    engine::Ref<engine::SceneObject> screen;
+    engine::Ref<engine::VideoPlayer> vidPlayer;
+    bool videoStarted = false;
+    bool endingPlaybackPhase = false;
+    engine::Ref<engine::AudioSource> audioSource;
+    float clipEndTime = -1.0f;
+    engine::Ref<VideoModuleControls> playbackControls;
+    engine::Ref<VideoModuleControls> SSPlaybackControls;
+    engine::Ref<VideoModuleControls> controlsToUse;
+    engine::Ref<SettingsManager> settingsManager;
+    engine::Ref<SubtitleDisplayer> subPlayer;
+    engine::RoutineHandle subPlayerCoroutine;
+    bool isMoving = false;
+    int panelTo = 0;
+    int currentPhaseIndex = 0;
+    engine::Ref<engine::SceneObject> branchingPanel;
+    std::vector<engine::Ref<engine::SceneObject>> buttonsBackToBranch;
+    std::vector<engine::Ref<engine::SceneObject>> continueButtons;
+    std::shared_ptr<engine::Prefab> SS_TitleWithImage;
+    std::shared_ptr<engine::Prefab> UI_TitleWithImage;
+
+    // Phase switching.
+    void StartNextPhase();
+    void ChangePhase(int PhaseIndex);
+    void ChangePhaseTo(int PhaseIndex);
+    void FadeOutAndChangePhase(int PhaseIndex);
+    void HideCurrentPannel();
+    void RunPanelEvent();
+    void SetPanelTo(int TargetPanel);
+    void SetUpObservationPhase(int index);
+    void SetUpQuizOtherPanel(int index);
+    void SetupIntMenuPhase(int index);
+    void SetUpQuizPhase();
+    void SetUpInspectionPhase();
+    void SetUpFreeMovePhase();
+    void StartReport(int Index);
+    void DisableWaypoints();
+    void Enablewaypoints();
+
+    // Video phases; started by the dispatch, played out by the playback code.
+    engine::Routine SetupPlaybackPhase(int phaseIndex);
+    engine::Routine SetUpFreezeFrame(int phaseIndex);
+
+    // Operations for scene events.
+    void SetActiveAfterDelay(engine::Ref<engine::SceneObject> objectToActivate);
+    void SetInactiveAfterDelay(engine::Ref<engine::SceneObject> objectToHide);
+    void PlaySound(std::shared_ptr<engine::AudioClip> soundToPlay);
+    void PlaySpatialAudio(engine::Ref<engine::AudioSource> source);
+    void PlayTimelineAfterDelay(engine::Ref<engine::Timeline> timelineToPlay);
+    void ToggleFog();
+    void CameraRotate(float rotationAmount);
+    void EnableClickDrag();
+    void DisableClickDrag();
+    void RestartScenario();
+    void QuitApp();
+    void DebugFunction(std::string WhichDebug);
+    void RemoveBranchingButton(engine::Ref<engine::SceneObject> buttonHolder);
+    void SmoothScreenOffWrapper();
+    engine::Routine RestartDelay();
+    engine::Routine SmoothScreenOff();
+
+    // Panel placement and moves to a phase's place.
+    engine::Routine MoveAtPhaseStart(int PhaseIndex, bool RunEvent);
+    void UnParentUI(engine::Ref<engine::SceneObject> PopUI);
+    void ParentUI(engine::Ref<engine::SceneObject> PopUI);
+    void ResetUILocation(engine::Ref<engine::SceneObject> ResetUI);
+
+    // Which template a phase's panel is copied from on a platform, and under what.
+    enum class PanelParent { PanelHolder, ScreenSpaceCanvas, ScenarioUI };
+    struct PanelTemplate {
+        std::shared_ptr<engine::Prefab> prefab;
+        PanelParent parent = PanelParent::ScenarioUI;
+        const char* field = ""; // the driver field the template comes from, for messages
+    };
+    PanelTemplate panelTemplateFor(const std::string& platform, const ModulePhase& phase) const;
 
     static void describe(engine::TypeBuilder<DynamicScenarioBuilder>& t);
+
+protected:
+    void start() override;
+    void validate(engine::Validation& v) override;
+
+private:
+    void dispatchPhase(int k);
+    void buildPanel(int index);
+    void addPanelButtons(int index, engine::SceneObject& panel);
+    void addBranchingChoices(int index, engine::SceneObject& panel);
+    void onChoiceUsed(engine::SceneObject& choice, int phaseIndex);
+    engine::SceneObject* addButton(const std::shared_ptr<engine::Prefab>& prefab, engine::SceneObject& parent,
+                                   const std::string& caption, std::size_t position, bool screenSpace);
+    void showFirstPanel();
+
+    engine::Routine setActiveAfterDelay(engine::Ref<engine::SceneObject> target, bool active);
+    engine::Routine playTimelineAfterDelay(engine::Ref<engine::Timeline> timeline);
+    engine::Routine cameraRotate(float rotationAmount);
+
+    void placeBeforeTrainee(engine::SceneObject& panel, bool atEyeHeight);
+    void pushIfNear(engine::SceneObject& panel);
+    void returnToHolder(engine::SceneObject& panel);
+    void moveRig(const ModulePhase& phase);
+    void handToChecklist(const ModulePhase& phase);
+
+    std::string platformId() const;
+    engine::SceneObject* panelHolder() const;
+    engine::SceneObject* panelOf(int index) const;
+    bool inList(int index) const;
+    bool checkIndex(int index, const char* operation) const;
+    Fader* fader() const;
 };

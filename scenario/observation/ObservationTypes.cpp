@@ -1,5 +1,24 @@
 #include "scenario/observation/ObservationTypes.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "media/localisation/DSBLocalizer.h"
+#include "scenario/observation/HazardVolume.h"
+#include "scenario/observation/ObjectHighlight.h"
+#include "scenario/observation/ObservationItem.h"
+#include "scenario/observation/ObservationPhase.h"
+#include "scenario/observation/ReportController.h"
+#include "scenario/observation/ScrollingContentHandler.h"
+#include "scenario/ui/ScenarioMenuController.h"
 
-void registerObservationTypes() {}
+void registerObservationTypes() {
+    engine::registerRecord<ObservationItem>("ObservationItem");
+    engine::registerComponent<ObservationItemBehavior>("ObservationItemBehavior");
+    engine::registerComponent<ObjectHighlight>("ObjectHighlight");
+    engine::registerComponent<ObservationPhase>("ObservationPhase");
+    engine::registerComponent<ScrollingContentHandler>("ScrollingContentHandler");
+    engine::registerComponent<ReportController>("ReportController");
+    engine::registerComponent<ScenarioMenuController>("ScenarioMenuController");
+    engine::registerComponent<DSBLocalizer>("DSBLocalizer");
+    engine::registerRecord<Hazard>("Hazard");
+    engine::registerComponent<HazardVolume>("HazardVolume");
+}

@@ -2,6 +2,7 @@
 // Component and record types the scene-file tests register.
 #include "engine/core/SceneEvent.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <memory>
@@ -13,9 +14,13 @@ namespace scenetest {
 struct Tuning {
     int level = 1;
     std::vector<std::string> words;
+    std::shared_ptr<engine::TextAsset> note;
+    std::shared_ptr<Tuning> next;
     static void describe(engine::TypeBuilder<Tuning>& t) {
         t.field("level", &Tuning::level);
         t.field("words", &Tuning::words);
+        t.field("note", &Tuning::note);
+        t.field("next", &Tuning::next);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Singleton.h"
@@ -202,6 +203,59 @@ INSTANTIATE_TEST_SUITE_P(
             "BadOverridePath",
             R"({"includes": ["rig.json"], "objects": [{"prefab": "Panel", "overrides": {"Nope": {"active": false}}}]})",
             "no object 'Nope'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record asset's own asset fields, relative to the record, inside the same source.
+class RecordAssets : public SceneFiles {
+protected:
+    void SetUp() override {
+        SceneFiles::SetUp();
+        fs::create_directories(tmp / "quiz/notes");
+        write("quiz/notes/hint.txt", "look left");
+        write("shared.txt", "shared");
+    }
+    std::shared_ptr<scenetest::Tuning> record(const std::string& path, std::string& err) {
+        return world.store<AssetCache>().load<scenetest::Tuning>(world, source, path, err);
+    }
+};
+
+TEST_F(RecordAssets, AssetFieldsResolveRelativeToTheRecordAndAreShared) {
+    write("quiz/a.json", R"({"level": 2, "note": {"asset": "notes/hint.txt"}, "next": {"asset": "b.json"}})");
+    write("quiz/b.json", R"({"level": 3, "note": {"asset": "../shared.txt"}})");
+    std::string err;
+    auto a = record("quiz/a.json", err);
+    ASSERT_TRUE(a) << err;
+    ASSERT_TRUE(a->note);
+    EXPECT_EQ(a->note->text, "look left");
+    ASSERT_TRUE(a->next);
+    EXPECT_EQ(a->next->level, 3);
+    ASSERT_TRUE(a->next->note);
+    EXPECT_EQ(a->next->note->text, "shared");
+    // The nested record is the one the cache hands out by its own path.
+    EXPECT_EQ(record("quiz/b.json", err).get(), a->next.get());
+    // Where it came from is known, so scene data that names it can be saved again.
+    ASSERT_NE(world.store<AssetCache>().pathOf(a->note.get()), nullptr);
+    EXPECT_EQ(*world.store<AssetCache>().pathOf(a->note.get()), "quiz/notes/hint.txt");
+}
+
+class RecordAssetRejects : public RecordAssets, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(RecordAssetRejects, FailsWithTheRecordAndTheReason) {
+    write("quiz/bad.json", GetParam().text);
+    std::string err;
+    EXPECT_FALSE(record("quiz/bad.json", err));
+    EXPECT_NE(err.find("quiz/bad.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(GetParam().mustMention), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordAssetRejects,
+    ::testing::Values(
+        BadFile{"OutsideTheSource", R"({"note": {"asset": "../../outside.txt"}})", "bad asset path"},
+        BadFile{"Absolute", R"({"note": {"asset": "/etc/passwd"}})", "bad asset path"},
+        BadFile{"Missing", R"({"note": {"asset": "notes/none.txt"}})", "quiz/notes/none.txt"},
+        BadFile{"ExtraKey", R"({"note": {"asset": "notes/hint.txt", "prefab": "P"}})", "an asset is"},
+        BadFile{"Itself", R"({"next": {"asset": "bad.json"}})", "refers to itself"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFiles, AFailedFieldCheckStopsTheSceneBeforeAnyStart) {

@@ -1,0 +1,82 @@
+#include "content/hazard/HazardIdentification.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kDisplayDistance = 5.0f;
+constexpr float kDisplaySeconds = 3.0f;
+} // namespace
+
+void HazardIdentification::start() {
+    for (Hazard& hazard : m_Hazards)
+        hazard.SetParentIdentification(this);
+}
+
+engine::Transform* HazardIdentification::cameraTransform() const {
+    if (engine::SceneObject* cam = m_MainCamera.get()) return &cam->transform();
+    engine::Camera* main = engine::Camera::main(world());
+    return main ? &main->transform() : nullptr;
+}
+
+int HazardIdentification::GetRemainingHazardCount() const {
+    return static_cast<int>(
+        std::count_if(m_Hazards.begin(), m_Hazards.end(), [](const Hazard& h) { return !h.m_IsIdentified; }));
+}
+
+void HazardIdentification::writeRemaining() {
+    if (engine::Text* text = m_HazardsRemainingText.get())
+        text->text = "Hazards Remaining: " + std::to_string(GetRemainingHazardCount()) + "/" +
+                     std::to_string(m_Hazards.size());
+}
+
+void HazardIdentification::ShowHazard(Hazard& hazard) {
+    if (m_IsHazardActive) return;
+    m_IsHazardActive = true;
+    engine::Transform* cam = cameraTransform();
+    if (m_HazardDisplayPrefab && cam) {
+        const glm::vec3 at = cam->position() + kDisplayDistance * cam->forward() + m_HazardTextOffset;
+        if (engine::SceneObject* display = engine::instantiate(world(), *m_HazardDisplayPrefab)) {
+            display->transform().setPosition(at);
+            display->transform().lookAt(cam->position());
+            if (auto* label = display->getComponentInChildren<engine::TextMesh>(true))
+                label->text = hazard.m_Name;
+            else if (auto* text = display->getComponentInChildren<engine::Text>(true))
+                text->text = hazard.m_Name;
+        }
+    }
+    if (m_SelectionScreenMat) m_SelectionScreenMat->setMainTexture(hazard.m_Image);
+    hazard.m_IsIdentified = true;
+    writeRemaining();
+    invoke([this] { ResetToBlank(); }, kDisplaySeconds, "ResetToBlank");
+    if (HazardVolume* volume = hazard.m_TriggerVolume.get()) volume->sceneObject().setActive(false);
+}
+
+void HazardIdentification::ResetToBlank() {
+    if (m_SelectionScreenMat) m_SelectionScreenMat->setMainTexture(m_BlankImage);
+    m_IsHazardActive = false;
+    if (GetRemainingHazardCount() == 0) m_OnAllHazardsIdentified.invoke();
+}
+
+void HazardIdentification::describe(engine::TypeBuilder<HazardIdentification>& t) {
+    using H = HazardIdentification;
+    t.base<engine::Component>();
+    t.field("m_BlankImage", &H::m_BlankImage);
+    t.field("m_SelectionScreenMat", &H::m_SelectionScreenMat);
+    t.field("m_HazardDisplayPrefab", &H::m_HazardDisplayPrefab);
+    t.field("m_MainCamera", &H::m_MainCamera);
+    t.field("m_HazardsRemainingText", &H::m_HazardsRemainingText);
+    t.field("m_Hazards", &H::m_Hazards);
+    t.field("m_HazardTextOffset", &H::m_HazardTextOffset);
+    t.field("m_OnAllHazardsIdentified", &H::m_OnAllHazardsIdentified);
+    t.field("m_IsHazardActive", &H::m_IsHazardActive);
+    t.op("ResetToBlank", &H::ResetToBlank);
+}

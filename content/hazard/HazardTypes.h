@@ -1,0 +1,3 @@
+#pragma once
+// Registers the hazard-identification components (idempotent).
+void registerHazardTypes();

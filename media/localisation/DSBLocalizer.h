@@ -1,0 +1,12 @@
+#pragma once
+// The scenario localiser on the scenario driver's object; for now the type the runners keep.
+#include "engine/core/Component.h"
+
+namespace engine {
+template <class T> class TypeBuilder;
+}
+
+class DSBLocalizer : public engine::Component {
+public:
+    static void describe(engine::TypeBuilder<DSBLocalizer>& t);
+};

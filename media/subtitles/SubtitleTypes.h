@@ -1,0 +1,3 @@
+#pragma once
+// Registers the subtitle player (idempotent).
+void registerSubtitleTypes();

@@ -1,0 +1,91 @@
+#pragma once
+// The app data store: the catalogue in use and the one last built from the network, their merge by
+// version stamps, the app-data file, the library's selection across scenes, the values the
+// launch-code flow hands over, the content store's base addresses, and the loader of the selected
+// module's scene. One per world; it survives scene loads.
+#include "engine/core/CallbackList.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/data/JsonRecord.h"
+#include "platform/catalogue/CatalogueRecords.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+template <class T> class TypeBuilder;
+class Bundle;
+class SceneObject;
+class World;
+} // namespace engine
+
+class DataManager : public engine::Component {
+public:
+    static constexpr const char* kObjectName = "DataManager";
+    // Settings keys of the base addresses (an empty ContentUrl means the embedded store).
+    static constexpr const char* kContentUrlKey = "ContentUrl";
+    static constexpr const char* kClientUrlKey = "clientURL";
+
+    std::string brandingBundleName = "brandingPackage";
+    std::string appDataFile = "AppData.json";
+    engine::CallbackList<> AppDataReady;
+    bool appDataReady = false;
+    MasterDataPtr onlineData;
+    MasterDataPtr localData;
+    PrimaryCategoryPtr selectedPrimaryCategory;
+    SubCategoryPtr selectedSubCategory;
+    ModulePtr selectedModule;
+    std::string launchCodeVideoName;
+    std::string launchCodeModuleName;
+    bool isVid360 = false;
+    bool cameFromLaunchCode = true;
+    std::vector<std::shared_ptr<engine::Bundle>> loadedAssetBundles;
+    std::vector<std::string> bundlesToLoad;
+    engine::Ref<engine::SceneObject> tutorialPromptPanel;
+    bool hasPlayedTutorial = true;
+
+    // The world's store: the recorded one, else the first in the loaded scenes, else a new object
+    // "DataManager" that survives scene loads. Never null.
+    static DataManager& Instance(engine::World& world);
+
+    // The data folder followed by "/".
+    std::string FilePath() const;
+    // Base address of the content store's library folder, ending with "/".
+    std::string ContentUrl() const;
+    // Base address of the per-client folders, ending with "/" (empty setting: below ContentUrl).
+    std::string clientURL() const;
+    // The embedded content store beside the executable: file://<its folder>/demo/store/.
+    static std::string EmbeddedStoreUrl();
+
+    // Loads, merges and saves the catalogue; ends with appDataReady set and AppDataReady raised.
+    engine::Routine InitializeMasterData();
+    void setOnlineData(MasterDataPtr newOnlineData);
+    void UpdateLocalContent();
+    void DeleteOldContent(Module& module);
+    // Writes obj as pretty-printed JSON to FilePath + fileName (a plain file name), atomically.
+    bool SaveJsonToFile(const std::string& fileName, const MasterData& obj);
+    template <class T> bool SaveJsonToFile(const std::string& fileName, const T& obj) {
+        return saveText(fileName, engine::writeRecord(obj));
+    }
+    void LoadSceneFromModule();
+    void LoadModuleDependencies();
+    void UnloadModuleDependencies();
+    void TutorialLoadModuleDependencies();
+    void TutorialLoadSceneFromModule();
+
+    static void describe(engine::TypeBuilder<DataManager>& t);
+
+protected:
+    void awake() override;
+
+private:
+    bool saveText(const std::string& fileName, const std::string& text);
+    // Reads the app-data file into localData (null when missing or unreadable).
+    void readLocalFile();
+    // Opens each path into loadedAssetBundles; false (logged) at the first that fails.
+    bool openBundles(const std::vector<std::string>& paths);
+    // The first scene of the first loaded bundle, or empty.
+    std::string firstBundleScene() const;
+};

@@ -1,0 +1,790 @@
+#include "platform/downloads/DownloadManager.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/data/Settings.h"
+#include "engine/io/Files.h"
+#include "engine/net/Http.h"
+#include "engine/net/NetService.h"
+#include "library/controllers/LibraryController.h"
+#include "library/controllers/SSLibraryController.h"
+#include "platform/catalogue/DataManager.h"
+#include "platform/platform_setup/MultiplatformSetup.h"
+#include "services/accounts/LoginHolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using engine::World;
+
+namespace {
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// Each segment of a relative name percent-encoded, the separators kept.
+std::string encodeRelative(std::string_view relative) {
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t slash = relative.find('/', from);
+        out += engine::percentEncode(relative.substr(from, slash - from));
+        if (slash == std::string_view::npos) break;
+        out += '/';
+        from = slash + 1;
+    }
+    return out;
+}
+
+std::optional<std::int64_t> parseLength(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return std::nullopt;
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
+    if (ec != std::errc() || end != text->data() + text->size() || v < 0) return std::nullopt;
+    return v;
+}
+
+bool succeeded(const engine::HttpResponse& r) {
+    return r.ok() && r.status >= 200 && r.status < 300;
+}
+
+// Writes all of data to fd; false on a write error.
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Appends the whole file `from` to the open file `to`, in the kernel where it can.
+bool appendFile(const fs::path& from, int to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::copy_file_range(in, nullptr, to, nullptr, 1 << 30, 0);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            // Not supported between these files: plain reads and writes of the rest.
+            static thread_local char buffer[1 << 16];
+            for (;;) {
+                ssize_t r = ::read(in, buffer, sizeof buffer);
+                if (r < 0 && errno == EINTR) continue;
+                if (r < 0) ok = false;
+                if (r <= 0 || !writeAll(to, buffer, static_cast<std::size_t>(r))) {
+                    ok = ok && r == 0;
+                    break;
+                }
+            }
+        }
+        break;
+    }
+    ::close(in);
+    return ok;
+}
+
+std::string failureText(const engine::HttpResponse& r) {
+    return r.errorMessage.empty() ? std::string(engine::httpErrorName(r.error)) : r.errorMessage;
+}
+
+} // namespace
+
+// One file fetched in ranged parts into a temporary file.
+struct DownloadManager::TransferJob {
+    enum class Outcome { Running, Done, Cancelled, Failed };
+
+    World* world = nullptr;
+    std::string url;
+    std::string name; // for the log
+    fs::path temp;    // the file the parts are appended to
+    fs::path part;    // where the client puts one part
+    bool logWrites = false;
+    bool inMulti = false; // progress as a share of a multi-video fetch
+    float divisor = 1.0f;
+    Outcome outcome = Outcome::Running;
+    std::string error;
+    int fd = -1;
+    std::shared_ptr<engine::PendingRequest> pending;
+
+    ~TransferJob() { discard(); }
+
+    void fail(std::string why) {
+        outcome = Outcome::Failed;
+        error = std::move(why);
+        discard();
+    }
+    void cancel() {
+        outcome = Outcome::Cancelled;
+        discard();
+    }
+    // A completed file takes its final name; a failed rename makes the transfer a failure.
+    void moveInto(const fs::path& finalPath) {
+        if (outcome != Outcome::Done) return;
+        std::error_code ec;
+        fs::rename(temp, finalPath, ec);
+        if (!ec) return;
+        outcome = Outcome::Failed;
+        error = "cannot move the download into place: " + ec.message();
+        engine::removeFile(temp);
+    }
+    // Stops the request in flight and removes the temporary file (unless the transfer completed).
+    void discard() {
+        if (pending && !pending->done() && world) engine::http(*world).abort(pending->id());
+        pending.reset();
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (!part.empty()) engine::removeFile(part);
+        if (outcome != Outcome::Done && !temp.empty()) engine::removeFile(temp);
+    }
+};
+
+struct DownloadManager::MultiState {
+    int running = 0;
+    bool failed = false;
+    bool cancelled = false;
+    std::string error;
+};
+
+DownloadManager::ClassState& DownloadManager::of(World& world) {
+    return world.store<ClassState>();
+}
+
+bool DownloadManager::isUsingAndroidDownloads(World& world) {
+    auto& s = of(world);
+    if (!s.androidSettingRead) {
+        s.androidSettingRead = true;
+        s.isUsingAndroidDownloads = engine::Settings::of(world).getBool("isUsingAndroidDownloads", true);
+    }
+    return s.isUsingAndroidDownloads;
+}
+
+DownloadManager& DownloadManager::Instance(World& world) {
+    auto& s = of(world);
+    if (s.owner) return *s.owner;
+    // The sequences run on a surviving object of their own, so leaving a library scene mid-transfer
+    // does not cut the transfer off; components placed in scenes forward to it.
+    auto& o = world.persistentScene().createObject("DownloadManager");
+    auto& dm = o.addComponent<DownloadManager>();
+    s.owner = &dm;
+    return dm;
+}
+
+void DownloadManager::awake() {
+    of(world()).androidSettingRead = false;
+    isUsingAndroidDownloads(world());
+}
+
+std::chrono::milliseconds DownloadManager::requestTimeout(World& world) {
+    float seconds = engine::Settings::of(world).getFloat("requestTimeoutSeconds", 5.0f);
+    if (!(seconds > 0.0f)) seconds = 5.0f;
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0f));
+}
+
+std::string DownloadManager::PlatformFolderFor(const std::string& platformId) {
+    if (platformId == "Go" || platformId == "Quest") return "oculusmobile/";
+    if (platformId == "SteamVR") return "openvr/";
+    if (platformId == "Rift") return "pc/";
+    if (platformId == "Cardboard") return "android/";
+    if (platformId == "iOS") return "iOS/";
+    return "";
+}
+
+std::string DownloadManager::PlatformFolder(World& world) {
+    return PlatformFolderFor(of(world).platformString);
+}
+
+std::vector<ModulePtr> DownloadManager::downloadQueue(World& world) {
+    std::vector<ModulePtr> out;
+    for (auto& e : of(world).downloadQueue)
+        if (e.module) out.push_back(e.module);
+    return out;
+}
+
+std::string DownloadManager::SubtitleName(const std::string& videoName) {
+    // By the ending, so "a.mp4.webm" maps to "a.mp4.srt" rather than a mangled name.
+    if (endsWith(videoName, ".mp4")) return videoName.substr(0, videoName.size() - 3) + "srt";
+    if (endsWith(videoName, ".webm")) return videoName.substr(0, videoName.size() - 4) + "srt";
+    return "";
+}
+
+std::vector<std::string> DownloadManager::RangeHeaders(std::int64_t size) {
+    std::vector<std::string> out;
+    for (std::int64_t pos = 0; pos < size; pos += kChunkSize)
+        out.push_back("bytes=" + std::to_string(pos) + "-" +
+                      std::to_string(std::min(pos + kChunkSize - 1, size)));
+    return out;
+}
+
+// Set-up -------------------------------------------------------------------------------------------
+
+void DownloadManager::DownloadManagerSetup() {
+    DownloadManagerSetup(std::string());
+}
+
+void DownloadManager::DownloadManagerSetup(const std::string& platformId) {
+    World& w = world();
+    auto& s = of(w);
+    // Modules dropped with the old queue would otherwise stay marked queued.
+    for (auto& e : s.downloadQueue)
+        if (e.module) e.module->isQueued = false;
+    s.downloadQueue.clear();
+    s.libraryController = w.findFirst<LibraryController>();
+    s.ssLibraryController = s.libraryController ? nullptr : w.findFirst<SSLibraryController>();
+    multiplatformSetup = w.findFirst<MultiplatformSetup>();
+    if (multiplatformSetup && !multiplatformSetup->platformStringID.empty())
+        s.platformString = multiplatformSetup->platformStringID;
+    else if (!platformId.empty())
+        s.platformString = platformId;
+    else if (!w.platform().empty())
+        s.platformString = w.platform();
+    else
+        s.platformString = "SteamVR";
+    loginHolder = w.findFirst<LoginHolder>(true);
+    if (s.owner && s.owner.get() != this) {
+        s.owner->multiplatformSetup = multiplatformSetup;
+        s.owner->loginHolder = loginHolder;
+    }
+    s.isInitialized = true;
+}
+
+// Queue --------------------------------------------------------------------------------------------
+
+void DownloadManager::queueModule(const ModulePtr& module, bool isAssetBundle, bool isMultiVideo) {
+    if (!module) return;
+    module->isQueued = true;
+    of(world()).downloadQueue.push_back({module, isAssetBundle, isMultiVideo});
+    DownloadManager& owner = Instance(world());
+    owner.startRoutine(owner.DownloadCallout());
+}
+
+void DownloadManager::QueueAssetBundleModule(const ModulePtr& module) {
+    queueModule(module, true, false);
+}
+
+void DownloadManager::QueueVideoModule(const ModulePtr& module) {
+    queueModule(module, false, false);
+}
+
+void DownloadManager::QueueMultiVidBundleModule(const ModulePtr& module) {
+    queueModule(module, false, true);
+}
+
+engine::Routine DownloadManager::DownloadCallout() {
+    auto& s = of(world());
+    if (!s.isDownloading && !s.moduleTransferRunning && !s.downloadQueue.empty()) {
+        QueueStruct entry = s.downloadQueue.front();
+        s.downloadQueue.pop_front();
+        entry.module->isQueued = false;
+        if (entry.isMultiVideo) {
+            startRoutine(DownloadMultiVideoAssetBundle(entry.module));
+        } else if (entry.isAssetBundle) {
+            const auto& names = entry.module->moduleAssets.bundleNames;
+            startRoutine(DownloadAssetBundle(names.empty() ? std::string() : names[0], entry.module));
+        } else {
+            startRoutine(DownloadModuleVideo(std::string(), entry.module));
+        }
+    }
+    co_await engine::wait(0.1f);
+}
+
+void DownloadManager::CancelDownload(int downloadIndex) {
+    World& w = world();
+    auto& s = of(w);
+    s.isCancelling = true;
+    w.log().info("Cancel Download Index #" + std::to_string(downloadIndex));
+    if (downloadIndex == 0) {
+        // With nothing running a pending flag would cancel the next transfer at its first look.
+        if (!s.moduleTransferRunning) {
+            s.isCancelling = false;
+            return;
+        }
+        s.cancelCurrentDownload = true;
+        return;
+    }
+    if (downloadIndex < 0) {
+        w.log().error("Cancel Download Index #" + std::to_string(downloadIndex) + " is not a queue position");
+        s.isCancelling = false;
+        return;
+    }
+    std::vector<QueueStruct> list(s.downloadQueue.begin(), s.downloadQueue.end());
+    auto n = static_cast<std::size_t>(downloadIndex);
+    if (n <= list.size() && list[n - 1].module) {
+        list[n - 1].module->isQueued = false;
+        notifyCancelled();
+        list[n - 1] = QueueStruct{};
+    }
+    s.downloadQueue.clear();
+    for (auto& e : list)
+        if (e.module) s.downloadQueue.push_back(e);
+    s.isCancelling = false;
+}
+
+void DownloadManager::notifyComplete() {
+    auto& s = of(world());
+    if (s.libraryController)
+        s.libraryController->OnModuleDownloadComplete();
+    else if (s.ssLibraryController)
+        s.ssLibraryController->OnModuleDownloadComplete();
+}
+
+void DownloadManager::notifyCancelled() {
+    auto& s = of(world());
+    if (s.libraryController)
+        s.libraryController->OnModuleDownloadCancelled();
+    else if (s.ssLibraryController)
+        s.ssLibraryController->OnModuleDownloadCancelled();
+}
+
+// The end of every module transfer, whatever its outcome: the queue may move on and a cancel request
+// left over (it came after the last part) must not stop the next transfer.
+void DownloadManager::endModule(const ModulePtr& module) {
+    auto& s = of(world());
+    s.loadPercent = 0.0f;
+    s.isDownloading = false;
+    s.moduleTransferRunning = false;
+    s.cancelCurrentDownload = false;
+    s.isCancelling = false;
+    if (module) module->isDownloading = false;
+}
+
+// Transfers ----------------------------------------------------------------------------------------
+
+engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job) {
+    World& w = world();
+    auto& s = of(w);
+    const float startProgress = s.loadPercent;
+    engine::HttpRequest head;
+    head.method = engine::HttpMethod::Head;
+    head.url = job->url;
+    engine::HttpResponse hr = engine::http(w).sendBlocking(head, requestTimeout(w));
+    if (!succeeded(hr)) {
+        job->fail("the size request failed: " + failureText(hr));
+        co_return;
+    }
+    auto size = parseLength(hr.header("Content-Length"));
+    // Without a size nothing can be checked; an empty file is no module content either.
+    if (!size) {
+        job->fail("the content store gave no Content-Length");
+        co_return;
+    }
+    if (*size == 0) {
+        job->fail("the content store reports an empty file");
+        co_return;
+    }
+    job->fd = ::open(job->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    job->part = job->temp.string() + ".range";
+    if (job->fd < 0) {
+        job->fail("cannot create " + job->temp.string());
+        co_return;
+    }
+    for (std::int64_t pos = 0; pos < *size; pos += kChunkSize) {
+        if (s.cancelCurrentDownload) {
+            job->cancel();
+            co_return;
+        }
+        engine::HttpRequest req;
+        req.url = job->url;
+        req.range = engine::ByteRange{pos, std::min(pos + kChunkSize - 1, *size)};
+        // Each part goes to disk as it arrives; only the client's buffer is held in memory.
+        req.downloadPath = job->part.string();
+        auto got = std::make_shared<std::int64_t>(0);
+        job->pending =
+            engine::http(w).start(std::move(req), {}, [got](std::int64_t g, std::int64_t) { *got = g; });
+        while (!job->pending->done()) {
+            if (s.cancelCurrentDownload) {
+                job->cancel();
+                co_return;
+            }
+            float share = static_cast<float>(static_cast<double>(pos + *got) / static_cast<double>(*size));
+            s.loadPercent = job->inMulti ? startProgress + share / job->divisor : share;
+            co_await engine::nextFrame();
+        }
+        auto pending = std::move(job->pending);
+        const engine::HttpResponse& r = pending->response();
+        const std::int64_t expected = std::min(pos + kChunkSize, *size) - pos;
+        if (!succeeded(r)) {
+            job->fail("part " + std::to_string(pos) + " failed: " + failureText(r));
+            co_return;
+        }
+        auto partSize = engine::fileSize(job->part);
+        if (!partSize || static_cast<std::int64_t>(*partSize) != expected) {
+            job->fail("part " + std::to_string(pos) + " has " + std::to_string(partSize ? *partSize : 0) +
+                      " bytes, expected " + std::to_string(expected));
+            co_return;
+        }
+        if (job->logWrites) w.log().info("Writing file " + job->name);
+        bool appended = appendFile(job->part, job->fd);
+        engine::removeFile(job->part);
+        if (!appended) {
+            job->fail("cannot write " + job->temp.string());
+            co_return;
+        }
+    }
+    bool closed = ::close(job->fd) == 0;
+    job->fd = -1;
+    auto written = engine::fileSize(job->temp);
+    if (!closed || !written || static_cast<std::int64_t>(*written) != *size) {
+        job->fail("the file is incomplete");
+        co_return;
+    }
+    job->outcome = TransferJob::Outcome::Done;
+}
+
+engine::Routine DownloadManager::DownloadAssetBundle(std::string bundleName, ModulePtr module) {
+    return bundleTransfer(std::move(bundleName), std::move(module), of(world()).multiVidDownloading, nullptr);
+}
+
+engine::Routine DownloadManager::bundleTransfer(std::string bundleName, ModulePtr module, bool inner,
+                                                std::shared_ptr<TransferJob> result) {
+    World& w = world();
+    auto& s = of(w);
+    DataManager& data = DataManager::Instance(w);
+    auto job = result ? result : std::make_shared<TransferJob>();
+    job->world = &w;
+    job->name = bundleName;
+    job->url = data.ContentUrl() + "AssetBundles/" + PlatformFolder(w) + engine::percentEncode(bundleName);
+    job->logWrites = true;
+    job->inMulti = inner;
+    job->divisor = static_cast<float>(module->moduleAssets.bundleNames.size() + 1);
+    w.log().info("Starting an Asset Bundle Download " + bundleName);
+    w.log().info("Downloading from " + job->url);
+    module->isQueued = false;
+    module->isDownloading = true;
+    s.isDownloading = true;
+    if (!inner) s.moduleTransferRunning = true;
+    ++s.DownloadCount;
+    const fs::path finalPath = fs::path(data.FilePath()) / bundleName;
+    if (!engine::safeFileName(bundleName)) {
+        job->fail("\"" + bundleName + "\" is not a plain file name");
+    } else {
+        job->temp = engine::tempNameBeside(finalPath);
+        co_await transferParts(job);
+    }
+    job->moveInto(finalPath);
+    switch (job->outcome) {
+    case TransferJob::Outcome::Cancelled:
+        --s.DownloadCount;
+        w.log().info("Cancel Download Count Decremented " + std::to_string(s.DownloadCount));
+        if (inner) co_return;
+        s.multiVidDownloading = false;
+        endModule(module);
+        notifyCancelled();
+        startRoutine(DownloadCallout());
+        co_return;
+    case TransferJob::Outcome::Failed:
+    case TransferJob::Outcome::Running:
+        w.log().error("Download of " + bundleName + " failed: " + job->error);
+        if (inner) co_return;
+        endModule(module);
+        s.ModuleDownloadFailed.invoke(module);
+        startRoutine(DownloadCallout());
+        co_return;
+    case TransferJob::Outcome::Done:
+        break;
+    }
+    if (inner) co_return;
+    endModule(module);
+    w.log().info("Download Complete!");
+    s.DownloadComplete.invokeOnce();
+    s.ModuleDownloadComplete.invoke();
+    notifyComplete();
+    startRoutine(DownloadCallout());
+}
+
+engine::Routine DownloadManager::DownloadModuleVideo(std::string videoName, ModulePtr module) {
+    return videoTransfer(std::move(videoName), std::move(module), nullptr);
+}
+
+engine::Routine DownloadManager::videoTransfer(std::string videoName, ModulePtr module,
+                                               std::shared_ptr<TransferJob> result) {
+    World& w = world();
+    auto& s = of(w);
+    DataManager& data = DataManager::Instance(w);
+    const bool branch = !videoName.empty();
+    std::string& moduleVideo = module->moduleAssets.videoName;
+    w.log().info("Downloading a Module Video " + (branch ? videoName : moduleVideo));
+    ++s.DownloadCount;
+    s.currentDownloadingModule = module;
+    module->isQueued = false;
+    module->isDownloading = true;
+    if (!branch) s.moduleTransferRunning = true;
+    if (s.platformString == "Cardboard" && endsWith(moduleVideo, ".mp4"))
+        moduleVideo = moduleVideo.substr(0, moduleVideo.size() - 3) + "webm";
+    startRoutine(DownloadVideoSRT(w, moduleVideo));
+    const std::string fileName = branch ? videoName : moduleVideo;
+    std::string url;
+    LoginHolder* holder = loginHolder ? loginHolder.get() : w.findFirst<LoginHolder>(true);
+    if (holder && holder->userGroup != LoginHolder::kNoLogin)
+        url = data.clientURL() + engine::percentEncode(holder->userGroup) + "/Videos/" +
+              engine::percentEncode(fileName);
+    else
+        url = data.ContentUrl() + "Videos/" + PlatformFolder(w) + engine::percentEncode(fileName);
+    s.isDownloading = true;
+
+    auto job = result ? result : std::make_shared<TransferJob>();
+    job->world = &w;
+    job->name = fileName;
+    job->url = url;
+    job->inMulti = branch;
+    job->divisor = static_cast<float>(std::max<std::size_t>(1, module->moduleAssets.videoBranches.size()));
+    const fs::path finalPath = fs::path(data.FilePath()) / fileName;
+    if (!engine::safeFileName(fileName)) {
+        job->fail("\"" + fileName + "\" is not a plain file name");
+    } else {
+        job->temp = fs::path(data.FilePath()) / "temp";
+        engine::removeFile(job->temp);
+        co_await transferParts(job);
+    }
+    job->moveInto(finalPath);
+    if (branch) co_return;
+    switch (job->outcome) {
+    case TransferJob::Outcome::Cancelled:
+        s.multiVidDownloading = false;
+        endModule(module);
+        notifyCancelled();
+        break;
+    case TransferJob::Outcome::Failed:
+    case TransferJob::Outcome::Running:
+        w.log().error("Download of " + fileName + " failed: " + job->error);
+        endModule(module);
+        s.ModuleDownloadFailed.invoke(module);
+        break;
+    case TransferJob::Outcome::Done:
+        endModule(module);
+        s.ModuleDownloadComplete.invoke();
+        notifyComplete();
+        break;
+    }
+    startRoutine(DownloadCallout());
+    co_await engine::nextFrame();
+}
+
+engine::Routine DownloadManager::DownloadAllAssetBundles(ModulePtr module) {
+    return allBundles(std::move(module), std::make_shared<MultiState>());
+}
+
+engine::Routine DownloadManager::allBundles(ModulePtr module, std::shared_ptr<MultiState> state) {
+    World& w = world();
+    auto& s = of(w);
+    const std::string folder = DataManager::Instance(w).FilePath();
+    s.currentDownloadingModule = module;
+    module->isDownloading = true;
+    for (const std::string& name : module->moduleAssets.bundleNames) {
+        if (engine::safeFileName(name) && engine::fileExists(fs::path(folder) / name)) continue;
+        ++state->running;
+        startRoutine([](DownloadManager* self, std::string bundle, ModulePtr m,
+                        std::shared_ptr<MultiState> st) -> engine::Routine {
+            auto job = std::make_shared<TransferJob>();
+            co_await self->bundleTransfer(bundle, m, true, job);
+            --st->running;
+            if (job->outcome == TransferJob::Outcome::Cancelled) {
+                st->cancelled = true;
+            } else if (job->outcome != TransferJob::Outcome::Done) {
+                st->failed = true;
+                st->error = bundle + ": " + job->error;
+            }
+        }(this, name, module, state));
+    }
+    co_return;
+}
+
+engine::Routine DownloadManager::DownloadMultiVideoAssetBundle(ModulePtr module) {
+    World& w = world();
+    auto& s = of(w);
+    const std::string folder = DataManager::Instance(w).FilePath();
+    s.multiVidDownloading = true;
+    s.moduleTransferRunning = true;
+    s.isDownloading = true;
+    module->isQueued = false;
+    auto state = std::make_shared<MultiState>();
+    startRoutine(allBundles(module, state));
+    for (const std::string& name : module->moduleAssets.videoBranches) {
+        if (state->failed || state->cancelled || s.cancelCurrentDownload) break;
+        if (!engine::safeFileName(name)) {
+            state->failed = true;
+            state->error = "\"" + name + "\" is not a plain file name";
+            break;
+        }
+        if (engine::fileExists(fs::path(folder) / name)) continue;
+        auto job = std::make_shared<TransferJob>();
+        co_await videoTransfer(name, module, job);
+        if (job->outcome == TransferJob::Outcome::Cancelled) {
+            state->cancelled = true;
+        } else if (job->outcome != TransferJob::Outcome::Done) {
+            state->failed = true;
+            state->error = name + ": " + job->error;
+        }
+    }
+    // Completion waits for the bundles running beside the branches. (Polled: GCC 12 frees a
+    // shared_ptr captured by a lambda inside a co_await operand one time too many.)
+    while (state->running > 0)
+        co_await engine::nextFrame();
+    s.multiVidDownloading = false;
+    co_await engine::wait(0.1f);
+    if (state->cancelled) {
+        endModule(module);
+        notifyCancelled();
+    } else if (state->failed) {
+        w.log().error("Download of " + module->moduleID + " failed: " + state->error);
+        endModule(module);
+        s.ModuleDownloadFailed.invoke(module);
+    } else {
+        endModule(module);
+        s.DownloadComplete.invokeOnce();
+        notifyComplete();
+        s.ModuleDownloadComplete.invoke();
+    }
+    startRoutine(DownloadCallout());
+}
+
+// Single fetches -----------------------------------------------------------------------------------
+
+namespace {
+
+// A GET polled once per frame; the result is written to `local` atomically when it succeeded.
+engine::Routine fetchToFile(World& world, std::string url, fs::path local, bool logFailure) {
+    engine::HttpRequest req;
+    req.url = url;
+    auto pending = engine::http(world).start(std::move(req));
+    while (!pending->done())
+        co_await engine::nextFrame();
+    const engine::HttpResponse& r = pending->response();
+    if (!succeeded(r)) {
+        if (logFailure) world.log().warning(failureText(r));
+        co_return;
+    }
+    std::string error;
+    if (!engine::atomicWrite(local, r.body, &error))
+        world.log().error("Cannot write " + local.string() + ": " + error);
+}
+
+} // namespace
+
+engine::Routine DownloadManager::DownloadFile(World& world, std::string fileName) {
+    bool reachable = HasInternet(world);
+    if (!reachable) co_return;
+    DataManager& data = DataManager::Instance(world);
+    auto local = engine::safeRelativePath(data.FilePath(), fileName);
+    if (!local) {
+        world.log().error("DownloadFile: \"" + fileName + "\" is not a safe file name");
+        co_return;
+    }
+    // GCC 12 mishandles temporaries inside a co_await operand: arguments are named first.
+    const std::string url = data.ContentUrl() + encodeRelative(fileName);
+    const fs::path target = *local;
+    co_await fetchToFile(world, url, target, false);
+}
+
+engine::Routine DownloadManager::DownloadVideoSRT(World& world, std::string fileName) {
+    const std::string name = SubtitleName(fileName);
+    if (name.empty()) co_return;
+    if (!engine::safeFileName(name)) {
+        world.log().error("DownloadVideoSRT: \"" + name + "\" is not a plain file name");
+        co_return;
+    }
+    DataManager& data = DataManager::Instance(world);
+    const std::string url = data.ContentUrl() + "SRT/" + engine::percentEncode(name);
+    const fs::path target = fs::path(data.FilePath()) / (name + ".txt");
+    co_await fetchToFile(world, url, target, false);
+}
+
+engine::Routine DownloadManager::GetThumbnail(World& world, std::string thumbnail) {
+    DataManager& data = DataManager::Instance(world);
+    if (!engine::safeFileName(thumbnail)) {
+        world.log().error("GetThumbnail: \"" + thumbnail + "\" is not a plain file name");
+        co_return;
+    }
+    const std::string url = data.ContentUrl() + "Thumbnails/" + engine::percentEncode(thumbnail);
+    world.log().info(url);
+    const fs::path target = fs::path(data.FilePath()) / thumbnail;
+    co_await fetchToFile(world, url, target, true);
+}
+
+std::optional<std::string> DownloadManager::DownloadFileText(World& world, const std::string& fileName) {
+    DataManager& data = DataManager::Instance(world);
+    if (!engine::safeRelativePath(data.FilePath(), fileName)) {
+        world.log().error("DownloadFileText: \"" + fileName + "\" is not a safe file name");
+        return std::nullopt;
+    }
+    engine::HttpRequest req;
+    req.url = data.ContentUrl() + encodeRelative(fileName);
+    req.headers.emplace_back("Content-Type", "application/json");
+    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
+    if (!succeeded(r)) return std::nullopt;
+    return std::move(r.body);
+}
+
+std::optional<std::string> DownloadManager::GetFileText(World& world, const std::string& url) {
+    // Addresses come from catalogue records and replies; local files are read only from the
+    // configured content store.
+    const std::string store = DataManager::Instance(world).ContentUrl();
+    bool allowed = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
+                   (startsWithNoCase(store, "file://") && url.rfind(store, 0) == 0 &&
+                    url.find("/../") == std::string::npos);
+    if (!allowed) {
+        world.log().info("Error: the address is not an http, https or content-store address");
+        return std::nullopt;
+    }
+    engine::HttpRequest req;
+    req.url = url;
+    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
+    if (!succeeded(r)) {
+        world.log().info("Error: " + failureText(r));
+        return std::nullopt;
+    }
+    return std::move(r.body);
+}
+
+bool DownloadManager::HasInternet(World& world) {
+    auto& s = of(world);
+    engine::HttpRequest req;
+    req.method = engine::HttpMethod::Head;
+    req.url = DataManager::Instance(world).ContentUrl() + "AppDataTemplate.json";
+    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
+    bool result = succeeded(r);
+    if (!result) {
+        auto& log = world.log();
+        log.info(failureText(r));
+        const std::string statusLine = "status code:   " + std::to_string(r.status);
+        if (r.status != 0) log.info(statusLine);
+        if (r.error == engine::HttpError::Dns) {
+            log.info("No Connection!");
+        } else {
+            s.IsOk = false;
+            log.info("It is not okay");
+            if (r.status != 0) log.info(statusLine);
+        }
+    }
+    s.HasInternetReturnValue = result;
+    return result;
+}
+
+void DownloadManager::describe(engine::TypeBuilder<DownloadManager>& t) {
+    t.field("multiplatformSetup", &DownloadManager::multiplatformSetup);
+    t.field("loginHolder", &DownloadManager::loginHolder);
+    t.op("DownloadManagerSetup",
+         static_cast<void (DownloadManager::*)()>(&DownloadManager::DownloadManagerSetup));
+    t.op("CancelDownload", &DownloadManager::CancelDownload);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the accessibility settings holder and its record (idempotent).
+void registerSettingsTypes();

@@ -1,0 +1,45 @@
+#pragma once
+// Steps the assessment phases share: putting a panel before the trainee, refreshing a panel, and
+// turning an examined object a quarter turn.
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+#include <cstdint>
+#include <optional>
+
+#include <string>
+
+namespace engine {
+class Component;
+class SceneObject;
+class Transform;
+} // namespace engine
+
+enum class PhaseType : std::int32_t;
+
+// Levels the panel to its yaw, fixes it under the world canvas, brings it to a height, and pushes
+// it one unit further along its facing when it ended up closer than 1.5 to the head.
+// height: the world height to take; none for the head's own height.
+void placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanvas,
+                        const engine::SceneObject* head, std::optional<float> height = std::nullopt);
+
+// Every enabled component of the object runs its enable step again, as when the object is enabled,
+// so components that gather visible children when enabled take in new ones.
+void refreshPanel(engine::SceneObject* panel);
+
+// The transform of a scene object or of a component's object; null for none.
+template <class T> engine::Transform* transformOf(T* p) {
+    return p ? &p->transform() : nullptr;
+}
+
+// Turns the object by degrees about its own vertical axis, spherically interpolated over duration
+// seconds at the end of every frame; *rotating is true until the turn has reached its target.
+engine::Routine turnAboutOwnUp(engine::Ref<engine::SceneObject> object, float degrees, float duration,
+                               bool* rotating);
+
+// Whether the scenario driver on the runner's object lists a phase of that kind: a runner's scene
+// references only matter then.
+bool driverHasPhase(const engine::Component& runner, PhaseType type);
+
+// The platform id of the scene's platform set-up; empty without one.
+std::string scenePlatform(const engine::Component& c);

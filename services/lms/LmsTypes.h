@@ -1,0 +1,3 @@
+#pragma once
+// Registers the learning-management components (idempotent).
+void registerLmsTypes();
