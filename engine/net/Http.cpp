@@ -276,6 +276,7 @@ struct HttpTransfer {
     std::string localPath; // file:// source, decoded
     std::string tempPath;
     int fd = -1;
+    std::int64_t appendStart = -1; // appendToPath: the file's length before the body
     bool headChecked = false;
     std::int64_t expectedLength = -1; // from Content-Range
     HttpError failKind = HttpError::None;
@@ -290,7 +291,8 @@ struct HttpTransfer {
         if (!tempPath.empty()) ::unlink(tempPath.c_str());
     }
 
-    bool downloading() const { return !request.downloadPath.empty(); }
+    bool downloading() const { return !request.downloadPath.empty() || appending(); }
+    bool appending() const { return request.downloadPath.empty() && !request.appendToPath.empty(); }
 
     void fail(HttpError kind, std::string message) {
         if (failKind != HttpError::None) return;
@@ -411,7 +413,10 @@ struct HttpTransfer {
             const char* p = data;
             size_t left = n;
             while (left > 0) {
-                ssize_t w = ::write(t->fd, p, left);
+                ssize_t w = t->appendStart >= 0 ? ::pwrite(t->fd, p, left,
+                                                           t->appendStart + t->response.bytesReceived +
+                                                               static_cast<std::int64_t>(n - left))
+                                                : ::write(t->fd, p, left);
                 if (w < 0 && errno == EINTR) continue;
                 if (w <= 0) {
                     t->fail(HttpError::File, "cannot write the download file: " + strerrorText(errno));
@@ -701,7 +706,22 @@ struct HttpClient::Impl {
         }
         if (t.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-        if (t.downloading()) {
+        if (!r.downloadPath.empty() && !r.appendToPath.empty()) {
+            t.fail(HttpError::Other, "a download goes to a new file or to the end of one, not both");
+            return false;
+        }
+        if (t.appending()) {
+            curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
+            // The file must exist: a transfer whose file was removed meanwhile creates none.
+            t.fd = ::open(r.appendToPath.c_str(), O_WRONLY | O_CLOEXEC);
+            struct stat st {};
+            if (t.fd < 0 || ::fstat(t.fd, &st) != 0) {
+                int err = errno;
+                t.fail(HttpError::File, "cannot open the file to append to: " + strerrorText(err));
+                return false;
+            }
+            t.appendStart = static_cast<std::int64_t>(st.st_size);
+        } else if (t.downloading()) {
             // Larger reads cut per-call overhead on big files.
             curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
             t.tempPath = r.downloadPath + ".part-" + hexEncode(randomBytes(6));
@@ -766,7 +786,20 @@ struct HttpClient::Impl {
             t->fail(kindOf(rc), t->errorBuffer[0] ? std::string(t->errorBuffer) : curl_easy_strerror(rc));
         }
         if (t->failKind == HttpError::None && t->easy) t->checkComplete();
-        if (t->downloading() && t->fd >= 0) {
+        if (t->appending() && t->fd >= 0) {
+            // No disk sync either (see below); a failure takes back whatever part of the body got in.
+            const bool failed = t->failKind != HttpError::None;
+            if (failed && ::ftruncate(t->fd, t->appendStart) != 0)
+                t->failMessage += "; cannot cut the file back: " + strerrorText(errno);
+            if (::close(t->fd) != 0) {
+                t->fail(HttpError::File, "cannot close the download file");
+                if (!failed && ::truncate(t->request.appendToPath.c_str(), t->appendStart) != 0)
+                    t->failMessage += "; cannot cut the file back: " + strerrorText(errno);
+            }
+            t->fd = -1;
+            resp.appendOffset = t->appendStart;
+            if (t->failKind == HttpError::None) resp.filePath = t->request.appendToPath;
+        } else if (t->downloading() && t->fd >= 0) {
             // A download can be fetched again, so it is renamed into place after its last write
             // without a disk sync (which halved throughput); files that must survive a power cut go
             // through atomicWrite.

@@ -74,13 +74,18 @@ struct HttpRequest {
     long timeoutMs = 0; // whole transfer; 0 = none
     // When set, the body goes to this file (through a temporary file beside it) instead of memory.
     std::string downloadPath;
+    // When set instead, the body is written after the current end of this existing file as it
+    // arrives, with the same checks (status, Content-Range for a range, byte count). A transfer that
+    // fails cuts the file back to the length it had, so only a complete body is ever added.
+    std::string appendToPath;
 };
 
 struct HttpResponse {
-    int status = 0;       // file:// answers count as 200, or 206 for a range
-    HttpFields headers;   // of the final response (after redirects)
-    std::string body;     // empty when downloading to a file
-    std::string filePath; // the download target, set only when the file is in place
+    int status = 0;                 // file:// answers count as 200, or 206 for a range
+    HttpFields headers;             // of the final response (after redirects)
+    std::string body;               // empty when downloading to a file
+    std::string filePath;           // the download target, set only when the file is in place
+    std::int64_t appendOffset = -1; // appendToPath: where the body starts in the file, else -1
     std::int64_t bytesReceived = 0;
     HttpError error = HttpError::None;
     std::string errorMessage;

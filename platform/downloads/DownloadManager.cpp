@@ -65,46 +65,6 @@ bool succeeded(const engine::HttpResponse& r) {
     return r.ok() && r.status >= 200 && r.status < 300;
 }
 
-// Writes all of data to fd; false on a write error.
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t w = ::write(fd, data, size);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        data += w;
-        size -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// Appends the whole file `from` to the open file `to`, in the kernel where it can.
-bool appendFile(const fs::path& from, int to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    bool ok = true;
-    for (;;) {
-        ssize_t n = ::copy_file_range(in, nullptr, to, nullptr, 1 << 30, 0);
-        if (n > 0) continue;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            // Not supported between these files: plain reads and writes of the rest.
-            static thread_local char buffer[1 << 16];
-            for (;;) {
-                ssize_t r = ::read(in, buffer, sizeof buffer);
-                if (r < 0 && errno == EINTR) continue;
-                if (r < 0) ok = false;
-                if (r <= 0 || !writeAll(to, buffer, static_cast<std::size_t>(r))) {
-                    ok = ok && r == 0;
-                    break;
-                }
-            }
-        }
-        break;
-    }
-    ::close(in);
-    return ok;
-}
-
 std::string failureText(const engine::HttpResponse& r) {
     return r.errorMessage.empty() ? std::string(engine::httpErrorName(r.error)) : r.errorMessage;
 }
@@ -118,14 +78,12 @@ struct DownloadManager::TransferJob {
     World* world = nullptr;
     std::string url;
     std::string name; // for the log
-    fs::path temp;    // the file the parts are appended to
-    fs::path part;    // where the client puts one part
+    fs::path temp;    // the file the client appends the parts to
     bool logWrites = false;
     bool inMulti = false; // progress as a share of a multi-video fetch
     float divisor = 1.0f;
     Outcome outcome = Outcome::Running;
     std::string error;
-    int fd = -1;
     std::shared_ptr<engine::PendingRequest> pending;
 
     ~TransferJob() { discard(); }
@@ -153,9 +111,6 @@ struct DownloadManager::TransferJob {
     void discard() {
         if (pending && !pending->done() && world) engine::http(*world).abort(pending->id());
         pending.reset();
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-        if (!part.empty()) engine::removeFile(part);
         if (outcome != Outcome::Done && !temp.empty()) engine::removeFile(temp);
     }
 };
@@ -393,11 +348,12 @@ engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job)
         job->fail("the content store reports an empty file");
         co_return;
     }
-    job->fd = ::open(job->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    job->part = job->temp.string() + ".range";
-    if (job->fd < 0) {
-        job->fail("cannot create " + job->temp.string());
-        co_return;
+    {
+        int fd = ::open(job->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::close(fd) != 0) {
+            job->fail("cannot create " + job->temp.string());
+            co_return;
+        }
     }
     for (std::int64_t pos = 0; pos < *size; pos += kChunkSize) {
         if (s.cancelCurrentDownload) {
@@ -407,8 +363,9 @@ engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job)
         engine::HttpRequest req;
         req.url = job->url;
         req.range = engine::ByteRange{pos, std::min(pos + kChunkSize - 1, *size)};
-        // Each part goes to disk as it arrives; only the client's buffer is held in memory.
-        req.downloadPath = job->part.string();
+        // Each part goes to the end of the temporary file as it arrives; only the client's buffer is
+        // held in memory, and a failed part leaves the temporary as it was (it is removed anyway).
+        req.appendToPath = job->temp.string();
         auto got = std::make_shared<std::int64_t>(0);
         job->pending =
             engine::http(w).start(std::move(req), {}, [got](std::int64_t g, std::int64_t) { *got = g; });
@@ -428,24 +385,18 @@ engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job)
             job->fail("part " + std::to_string(pos) + " failed: " + failureText(r));
             co_return;
         }
-        auto partSize = engine::fileSize(job->part);
-        if (!partSize || static_cast<std::int64_t>(*partSize) != expected) {
-            job->fail("part " + std::to_string(pos) + " has " + std::to_string(partSize ? *partSize : 0) +
-                      " bytes, expected " + std::to_string(expected));
+        // The temporary grew by exactly this part, right after the parts before it.
+        auto length = engine::fileSize(job->temp);
+        const std::int64_t added = length ? static_cast<std::int64_t>(*length) - pos : 0;
+        if (r.appendOffset != pos || added != expected) {
+            job->fail("part " + std::to_string(pos) + " has " + std::to_string(added) + " bytes, expected " +
+                      std::to_string(expected));
             co_return;
         }
         if (job->logWrites) w.log().info("Writing file " + job->name);
-        bool appended = appendFile(job->part, job->fd);
-        engine::removeFile(job->part);
-        if (!appended) {
-            job->fail("cannot write " + job->temp.string());
-            co_return;
-        }
     }
-    bool closed = ::close(job->fd) == 0;
-    job->fd = -1;
     auto written = engine::fileSize(job->temp);
-    if (!closed || !written || static_cast<std::int64_t>(*written) != *size) {
+    if (!written || static_cast<std::int64_t>(*written) != *size) {
         job->fail("the file is incomplete");
         co_return;
     }

@@ -75,9 +75,9 @@ engine::Routine InteractiveMenu::choiceSequence() {
             if (engine::Image* m = markImage(b.get())) m->color = defaultColor;
         }
         SetQuestion(question, index);
-        // Named, not written inside the co_await: GCC 12 destroys such a lambda twice, which released
-        // the shared question one time too many.
-        auto answered = [q = question.get()] { return q->isCompleted; }; // the routine holds question
+        // A plain pointer, kept alive by question: an owning capture written inside the co_await was
+        // destroyed twice by GCC 12 and released the shared question one time too many.
+        auto answered = [q = question.get()] { return q->isCompleted; };
         co_await engine::until(answered);
         if (index >= static_cast<int>(choices.size())) break;
         PlayerChoices& choice = choices[static_cast<std::size_t>(index)];

@@ -183,9 +183,9 @@ engine::Routine Quiz::PromptQuestions() {
         SetQuestion(question);
         panel->setActive(false);
         panel->setActive(true);
-        // Named, not written inside the co_await: GCC 12 destroys such a lambda twice, which released
-        // the shared question one time too many.
-        auto answered = [q = question.get()] { return q->isCompleted; }; // the routine holds question
+        // A plain pointer, kept alive by question: an owning capture written inside the co_await was
+        // destroyed twice by GCC 12 and released the shared question one time too many.
+        auto answered = [q = question.get()] { return q->isCompleted; };
         co_await engine::until(answered);
         if (!isWebGL && quizCanvas) {
             engine::SceneObject* holder = DynamicScript ? childOf(DynamicScript->scenarioUI, 0) : nullptr;

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "interaction/fades/Fader.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
+#include "support/MemorySource.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -21,25 +22,6 @@ using namespace engine;
 namespace {
 
 constexpr float kStep = 0.02f;
-
-// Scene files held in memory.
-class MemorySource : public DataSource {
-public:
-    std::map<std::string, std::string> files;
-    std::optional<std::string> read(const std::string& path) const override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(const std::string& path) const override { return files.count(path) > 0; }
-    std::vector<std::string> list() const override {
-        std::vector<std::string> out;
-        for (auto& [k, v] : files)
-            out.push_back(k);
-        return out;
-    }
-    std::string describe() const override { return "memory"; }
-};
 
 // A scene with a platform set-up and one fader on a full-screen image; started by the first step.
 struct FaderRig {
@@ -362,7 +344,7 @@ TEST(Fader, FadeOutInDarkensHoldsAndClearsOnItsTimeline) {
 
 TEST(Fader, FadeOutAndLoadSceneLoadsWhenTheFadeOutEnds) {
     FaderRig r;
-    auto source = std::make_shared<MemorySource>();
+    auto source = std::make_shared<vrs::test::MemorySource>();
     source->files["next.scene.json"] = R"({"objects": [{"name": "Marker"}]})";
     SceneManager::of(r.world).registerScene("Next", source, "next.scene.json");
     r.setAlpha(0.0f);
@@ -378,7 +360,7 @@ TEST(Fader, FadeOutAndLoadSceneLoadsWhenTheFadeOutEnds) {
 
 TEST(Fader, FadeOutAndLoadSceneDuringAFadeInDarkensFromWhereItStopped) {
     FaderRig r;
-    auto source = std::make_shared<MemorySource>();
+    auto source = std::make_shared<vrs::test::MemorySource>();
     source->files["next.scene.json"] = R"({"objects": []})";
     SceneManager::of(r.world).registerScene("Next", source, "next.scene.json");
     r.fader->StartFadeIn();

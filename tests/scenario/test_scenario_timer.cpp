@@ -10,6 +10,7 @@
 #include "interaction/fades/Fader.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "scenario/assessment/ScenarioTimer.h"
+#include "support/MemorySource.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -333,29 +334,10 @@ TEST(ScenarioTimer, SceneDataCallsTheOperationsByName) {
     EXPECT_FALSE(r.ovr->activeSelf());
 }
 
-// Scene files held in memory.
-class MemorySource : public DataSource {
-public:
-    std::map<std::string, std::string> files;
-    std::optional<std::string> read(const std::string& path) const override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(const std::string& path) const override { return files.count(path) > 0; }
-    std::vector<std::string> list() const override {
-        std::vector<std::string> out;
-        for (auto& [k, v] : files)
-            out.push_back(k);
-        return out;
-    }
-    std::string describe() const override { return "memory"; }
-};
-
 TEST(ScenarioTimer, ButtonsInSceneDataStartTheTimerAndTheFade) {
     vrs::registerAllTypes();
     World world;
-    auto source = std::make_shared<MemorySource>();
+    auto source = std::make_shared<vrs::test::MemorySource>();
     source->files["main.scene.json"] = R"({
         "objects": [
             {"name": "Timer", "components": [{"type": "ScenarioTimer"}]},

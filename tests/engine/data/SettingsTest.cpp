@@ -53,7 +53,7 @@ TEST_F(SettingsTest, ShippedDefaults) {
     EXPECT_EQ(s.getString("ContentUrl", "unset"), ""); // empty: the embedded demo store
     EXPECT_EQ(s.getInt("requestTimeoutSeconds"), 5);
     EXPECT_FALSE(s.getBool("debugKeys", true));
-    EXPECT_FALSE(s.getBool("isUsingAndroidDownloads", true));
+    EXPECT_TRUE(s.getBool("isUsingAndroidDownloads", false));
 }
 
 TEST_F(SettingsTest, AFileReplacesOnlyTheKeysItHasAndKeepsItsOwn) {

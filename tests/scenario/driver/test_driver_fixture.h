@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "interaction/fades/Fader.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
+#include "support/MemorySource.h"
 
 #include <functional>
 #include <map>
@@ -26,24 +27,6 @@
 namespace vrs::test {
 
 using nlohmann::json;
-
-class DriverMemorySource : public engine::DataSource {
-public:
-    std::map<std::string, std::string> files;
-    std::optional<std::string> read(const std::string& path) const override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(const std::string& path) const override { return files.count(path) > 0; }
-    std::vector<std::string> list() const override {
-        std::vector<std::string> out;
-        for (auto& [k, v] : files)
-            out.push_back(k);
-        return out;
-    }
-    std::string describe() const override { return "memory"; }
-};
 
 inline json ref(const std::string& path) {
     return {{"ref", path}};
@@ -95,7 +78,7 @@ inline json button(const std::string& caption, json calls = json::array()) {
 struct DriverScene {
     engine::World world;
     engine::LogCapture log{world.log()};
-    std::shared_ptr<DriverMemorySource> source = std::make_shared<DriverMemorySource>();
+    std::shared_ptr<MemorySource> source = std::make_shared<MemorySource>();
     engine::Scene* scene = nullptr;
     DynamicScenarioBuilder* dsb = nullptr;
     std::string error;

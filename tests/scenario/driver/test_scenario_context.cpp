@@ -123,7 +123,7 @@ TEST(ScenarioContext, FadeAndLoadLevelClicksAndLoadsOnlyWhenTheFadeOutCompletes)
     AudioSource& source = r.scene->createObject("Speaker", r.head).addComponent<AudioSource>();
     source.playOnAwake = false;
     r.context->tickSound = AudioClip::create("tick", 44100, 1, 44100);
-    auto store = std::make_shared<vrs::test::DriverMemorySource>();
+    auto store = std::make_shared<vrs::test::MemorySource>();
     store->files["library.scene.json"] = R"({"objects": [{"name": "Shelf"}]})";
     SceneManager::of(r.world).registerScene("Library", store, "library.scene.json");
     r.world.step();
@@ -182,7 +182,7 @@ struct LoadedModule {
     LoadedModule(const std::string& platform, const std::string& sceneText) {
         vrs::registerAllTypes();
         world.setPlatform(platform);
-        auto store = std::make_shared<vrs::test::DriverMemorySource>();
+        auto store = std::make_shared<vrs::test::MemorySource>();
         store->files["Platform.json"] = R"({"m_Platform": "WebGL"})";
         store->files["module.scene.json"] = sceneText;
         SceneManager::of(world).registerScene("Module", store, "module.scene.json");
