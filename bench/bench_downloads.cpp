@@ -120,7 +120,8 @@ void BM_ModuleDownload(benchmark::State& state) {
     state.counters["queue_MBps"] = queueRate;
     state.counters["curl_MBps"] = curlRate;
     state.counters["queue_vs_curl"] = queueRate / curlRate;
-    state.counters["frames_per_download"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frames_per_download"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
     // The process holds the test server too; curl's figure is its own process.
     state.counters["peak_rss_MB"] = static_cast<double>(self.ru_maxrss) / 1024.0;
     state.counters["rss_growth_MB"] = static_cast<double>(self.ru_maxrss - f.baselineRssKb) / 1024.0;
