@@ -125,6 +125,7 @@ private:
 
 class KeyStep : public ScriptStep {
 public:
+    bool injectsInput() const override { return true; }
     KeyStep(std::shared_ptr<const KeyInjector> injector, std::string key, double hold)
         : injector_(std::move(injector)), key_(std::move(key)), hold_(hold) {}
     void begin(StepContext& ctx) override {
@@ -377,6 +378,7 @@ void ScriptedTrainee::beginCurrent() {
     ctx_->startTicks = world_->time().ticks();
     ctx_->framesWaited = 0;
     ctx_->consumed.reset();
+    recentAtBegin_ = recent_.size();
     steps_[current_].step->begin(*ctx_);
 }
 
@@ -385,6 +387,8 @@ void ScriptedTrainee::endCurrent() {
     std::size_t n = 0;
     if (ctx_->consumed)
         n = std::min(*ctx_->consumed, recent_.size());
+    else if (steps_[current_].step->injectsInput())
+        n = std::min(recentAtBegin_, recent_.size());
     else
         while (n < recentFrame_.size() && recentFrame_[n] < frame_)
             ++n;

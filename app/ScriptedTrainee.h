@@ -71,8 +71,8 @@ public:
     // Messages not yet consumed by an earlier step (the trainee's own lines left out).
     const std::vector<engine::LogEntry>& recentLog() const { return recentLog_; }
     // Set by a step that consumed only the first n of recentLog() when it passed; otherwise a
-    // passing step consumes what was written before the frame it passed in, so the messages of
-    // that frame (a click's effects, say) stay visible to the next step.
+    // passing step consumes what was written before the frame it passed in (an input step: before
+    // it began), so the messages its input caused stay visible to the next step.
     std::optional<std::size_t> consumed;
 
 private:
@@ -90,6 +90,9 @@ public:
     virtual void end(StepContext&) {}
     // A step that waits for the application's own quit (the run ends with it).
     virtual bool expectsQuit() const { return false; }
+    // A step that injects input leaves every message written since it began (the effects of a
+    // press held over several frames) for the next step.
+    virtual bool injectsInput() const { return false; }
 };
 
 // A step's arguments, read by its factory. Reading records errors; keys never read are rejected.
@@ -185,6 +188,7 @@ private:
     std::optional<engine::Log::SinkId> sink_;
     std::vector<engine::LogEntry> recent_;
     std::vector<std::int64_t> recentFrame_; // the frame each of recent_ was written in
+    std::size_t recentAtBegin_ = 0;         // how many were there when the current step began
     std::int64_t frame_ = 0;
     std::unique_ptr<StepContext> ctx_;
     bool writing_ = false;

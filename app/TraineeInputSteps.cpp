@@ -177,6 +177,7 @@ std::optional<glm::vec2> screenPointOf(World& w, SceneObject& o, bool uiOnly, st
 // Presses in begin; lets go once held for a frame and at least hold seconds, or when cut short.
 class HoldStep : public ScriptStep {
 public:
+    bool injectsInput() const override { return true; }
     using Press = std::function<void(ScriptedInput&, bool down)>;
     HoldStep(Press press, double hold) : press_(std::move(press)), hold_(hold) {}
     void begin(StepContext& ctx) override {
@@ -206,6 +207,7 @@ private:
 // Sets a tracked pose in begin, so a first step's pose is there in the first frame.
 class PoseStep : public ScriptStep {
 public:
+    bool injectsInput() const override { return true; }
     PoseStep(XRNode node, glm::vec3 position, glm::vec3 euler)
         : node_(node), position_(position), rotation_(engine::quatFromEuler(euler)) {}
     void begin(StepContext& ctx) override { ScriptedInput(ctx.world).setPose(node_, position_, rotation_); }
@@ -220,6 +222,7 @@ private:
 // Acts on its first check, once the scene it points into has loaded; passes or fails at once.
 class ActOnceStep : public ScriptStep {
 public:
+    bool injectsInput() const override { return true; }
     using Act = std::function<StepResult(StepContext&)>;
     explicit ActOnceStep(Act act) : act_(std::move(act)) {}
     StepResult update(StepContext& ctx) override { return act_(ctx); }
@@ -251,6 +254,7 @@ StepResult moveMouseToObject(StepContext& ctx, const std::string& object) {
 // to dispatch the click, and judges where it went.
 class ClickStep : public ScriptStep {
 public:
+    bool injectsInput() const override { return true; }
     ClickStep(std::string object, double timeout) : object_(std::move(object)), timeout_(timeout) {}
 
     StepResult update(StepContext& ctx) override {

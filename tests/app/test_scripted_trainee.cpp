@@ -357,6 +357,18 @@ TEST_F(Trainee, OtherModulesRegisterTheirOwnSteps) {
     EXPECT_NE(error.find("step 1 (testFrames): missing argument 'frames'"), std::string::npos) << error;
 }
 
+TEST_F(Trainee, WhatAHeldKeyCausedOnItsPressStaysForTheNextStep) {
+    ScriptedTrainee::setKeyInjector(vrs::KeyInjector{[](World& w, const std::string&, bool down) {
+                                                         if (down) w.log().info("pressed");
+                                                     },
+                                                     [](const std::string&) { return true; }});
+    auto t = script(
+        R"({"do": "key", "key": "space", "hold": 0.5}, {"do": "waitLog", "text": "pressed", "timeout": 0.1})");
+    run(*t);
+    EXPECT_EQ(t->state(), State::Passed) << t->failure();
+    ScriptedTrainee::setKeyInjector({});
+}
+
 TEST_F(Trainee, KeyStepPressesHoldsAndReleasesThroughTheInjector) {
     std::vector<std::pair<std::string, engine::Ticks>> events;
     ScriptedTrainee::setKeyInjector(
