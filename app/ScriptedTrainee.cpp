@@ -123,35 +123,6 @@ private:
     double timeout_;
 };
 
-class KeyStep : public ScriptStep {
-public:
-    bool injectsInput() const override { return true; }
-    KeyStep(std::shared_ptr<const KeyInjector> injector, std::string key, double hold)
-        : injector_(std::move(injector)), key_(std::move(key)), hold_(hold) {}
-    void begin(StepContext& ctx) override {
-        injector_->setKey(ctx.world, key_, true);
-        down_ = true;
-    }
-    StepResult update(StepContext& ctx) override {
-        // Held for at least one frame, so the press is seen even with a hold of 0.
-        if (ctx.framesWaited < 1 || !ctx.elapsed(hold_)) return StepResult::running();
-        release(ctx);
-        return StepResult::passed();
-    }
-    void end(StepContext& ctx) override { release(ctx); }
-
-private:
-    void release(StepContext& ctx) {
-        if (!down_) return;
-        down_ = false;
-        injector_->setKey(ctx.world, key_, false);
-    }
-    std::shared_ptr<const KeyInjector> injector_;
-    std::string key_;
-    double hold_;
-    bool down_ = false;
-};
-
 std::map<std::string, StepFactory> builtinSteps() {
     std::map<std::string, StepFactory> m;
     m["wait"] = [](StepArgs& a) { return std::make_unique<WaitStep>(a.seconds("seconds")); };
@@ -275,13 +246,38 @@ std::vector<std::string> ScriptedTrainee::stepNames() {
     return out;
 }
 
+HoldStep::HoldStep(Press press, double hold) : press_(std::move(press)), hold_(hold) {}
+
+void HoldStep::begin(StepContext& ctx) {
+    press_(ctx.world, true);
+    down_ = true;
+}
+
+StepResult HoldStep::update(StepContext& ctx) {
+    // Held for at least one frame, so the press is seen even with a hold of 0.
+    if (ctx.framesWaited < 1 || !ctx.elapsed(hold_)) return StepResult::running();
+    release(ctx);
+    return StepResult::passed();
+}
+
+void HoldStep::end(StepContext& ctx) {
+    release(ctx);
+}
+
+void HoldStep::release(StepContext& ctx) {
+    if (!down_) return;
+    down_ = false;
+    press_(ctx.world, false);
+}
+
 void ScriptedTrainee::setKeyInjector(KeyInjector injector) {
     auto shared = std::make_shared<const KeyInjector>(std::move(injector));
     registerStep("key", [shared](StepArgs& a) -> std::unique_ptr<ScriptStep> {
         auto key = a.string("key");
         double hold = a.seconds("hold", kDefaultHold);
         if (!key.empty() && shared->isKey && !shared->isKey(key)) a.fail("unknown key " + inQuotes(key));
-        return std::make_unique<KeyStep>(shared, key, hold);
+        return std::make_unique<HoldStep>(
+            [shared, key](engine::World& w, bool down) { shared->setKey(w, key, down); }, hold);
     });
 }
 

@@ -95,6 +95,23 @@ public:
     virtual bool injectsInput() const { return false; }
 };
 
+// Presses in begin; lets go once held for a frame and at least hold seconds, or when cut short.
+class HoldStep : public ScriptStep {
+public:
+    using Press = std::function<void(engine::World& world, bool down)>;
+    HoldStep(Press press, double hold);
+    bool injectsInput() const override { return true; }
+    void begin(StepContext& ctx) override;
+    StepResult update(StepContext& ctx) override;
+    void end(StepContext& ctx) override;
+
+private:
+    void release(StepContext& ctx);
+    Press press_;
+    double hold_;
+    bool down_ = false;
+};
+
 // A step's arguments, read by its factory. Reading records errors; keys never read are rejected.
 class StepArgs {
 public:

@@ -174,35 +174,15 @@ std::optional<glm::vec2> screenPointOf(World& w, SceneObject& o, bool uiOnly, st
 
 // ---- Steps.
 
-// Presses in begin; lets go once held for a frame and at least hold seconds, or when cut short.
-class HoldStep : public ScriptStep {
-public:
-    bool injectsInput() const override { return true; }
-    using Press = std::function<void(ScriptedInput&, bool down)>;
-    HoldStep(Press press, double hold) : press_(std::move(press)), hold_(hold) {}
-    void begin(StepContext& ctx) override {
-        ScriptedInput in(ctx.world);
-        press_(in, true);
-        down_ = true;
-    }
-    StepResult update(StepContext& ctx) override {
-        if (ctx.framesWaited < 1 || !ctx.elapsed(hold_)) return StepResult::running();
-        release(ctx);
-        return StepResult::passed();
-    }
-    void end(StepContext& ctx) override { release(ctx); }
-
-private:
-    void release(StepContext& ctx) {
-        if (!down_) return;
-        down_ = false;
-        ScriptedInput in(ctx.world);
-        press_(in, false);
-    }
-    Press press_;
-    double hold_;
-    bool down_ = false;
-};
+// A hold of the scripted input devices.
+std::unique_ptr<ScriptStep> holdStep(std::function<void(ScriptedInput&, bool down)> press, double hold) {
+    return std::make_unique<HoldStep>(
+        [press = std::move(press)](engine::World& w, bool down) {
+            ScriptedInput in(w);
+            press(in, down);
+        },
+        hold);
+}
 
 // Sets a tracked pose in begin, so a first step's pose is there in the first frame.
 class PoseStep : public ScriptStep {
@@ -376,7 +356,7 @@ std::unique_ptr<ScriptStep> xrHoldStep(StepArgs& a, std::optional<XRButton> butt
                                             {"primary2DAxisClick", XRButton::Primary2DAxisClick}},
                                            "");
     double hold = a.seconds("hold", 0);
-    return std::make_unique<HoldStep>(
+    return holdStep(
         [n, b](ScriptedInput& in, bool down) {
             // Trigger and grip travel fully, so their analogue values follow the button.
             if (b == XRButton::Trigger)
@@ -430,13 +410,12 @@ void registerInputSteps() {
         else if (v)
             button = v->get<int>();
         double hold = a.seconds("hold", 0);
-        return std::make_unique<HoldStep>(
-            [button](ScriptedInput& in, bool down) { in.setMouseButton(button, down); }, hold);
+        return holdStep([button](ScriptedInput& in, bool down) { in.setMouseButton(button, down); }, hold);
     });
     ScriptedTrainee::registerStep("touch", [](StepArgs& a) -> std::unique_ptr<ScriptStep> {
         glm::vec2 p(number(a, "x"), number(a, "y"));
         double hold = a.seconds("hold", 0);
-        return std::make_unique<HoldStep>(
+        return holdStep(
             [p](ScriptedInput& in, bool down) {
                 if (down)
                     in.touch(0, p);
