@@ -1,11 +1,11 @@
 // A 200 MB module bundle through the download queue over loopback (ranged 20 MiB parts, appended to a
 // temporary file, renamed when complete), beside the curl command fetching it whole from the same
 // server in the same run.
+#include "bench/ServedFile.h"
 #include "engine/core/World.h"
 #include "engine/data/Settings.h"
 #include "platform/catalogue/CatalogueRecords.h"
 #include "platform/downloads/DownloadManager.h"
-#include "tests/support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,34 +25,14 @@ namespace {
 
 constexpr std::int64_t kFileSize = 200'000'000;
 
-struct Fixture {
-    fs::path dir;
-    std::unique_ptr<testsupport::TestServer> server;
+struct Fixture : benchsupport::ServedFile {
     long baselineRssKb = 0;
 
-    Fixture() {
-        std::string tmpl = (fs::temp_directory_path() / "vrs-bench-dl-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        dir = tmpl;
-        fs::create_directories(dir / "store" / "AssetBundles" / "oculusmobile");
+    Fixture() : ServedFile("vrs-bench-dl", "store", "AssetBundles/oculusmobile/big.bundle", kFileSize) {
         fs::create_directory(dir / "data");
-        std::ofstream out(dir / "store" / "AssetBundles" / "oculusmobile" / "big.bundle", std::ios::binary);
-        std::string block(1 << 20, '\0');
-        for (std::size_t i = 0; i < block.size(); ++i)
-            block[i] = static_cast<char>((i * 131) ^ (i >> 8));
-        for (std::int64_t left = kFileSize; left > 0; left -= static_cast<std::int64_t>(block.size()))
-            out.write(block.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
-        out.close();
-        server = std::make_unique<testsupport::TestServer>();
-        server->serveFolder(dir / "store");
         rusage self{};
         getrusage(RUSAGE_SELF, &self);
         baselineRssKb = self.ru_maxrss;
-    }
-    ~Fixture() {
-        server.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -61,9 +41,7 @@ Fixture& fixture() {
     return f;
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+using benchsupport::seconds;
 
 void BM_ModuleDownload(benchmark::State& state) {
     Fixture& f = fixture();

@@ -1,8 +1,8 @@
 // A 200 MB file over loopback: HttpClient fetching it to disk in 20 MiB ranged parts, beside the curl
 // command fetching it whole from the same server in the same run.
+#include "bench/ServedFile.h"
 #include "engine/core/MainQueue.h"
 #include "engine/net/Http.h"
-#include "tests/support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,31 +23,8 @@ namespace {
 constexpr std::int64_t kFileSize = 200'000'000;
 constexpr std::int64_t kPartSize = 20 * 1024 * 1024;
 
-struct Fixture {
-    fs::path dir;
-    std::unique_ptr<testsupport::TestServer> server;
-
-    Fixture() {
-        std::string tmpl = (fs::temp_directory_path() / "vrs-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        dir = tmpl;
-        fs::create_directory(dir / "served");
-        fs::create_directory(dir / "out");
-        std::ofstream out(dir / "served" / "big.bin", std::ios::binary);
-        std::string block(1 << 20, '\0');
-        for (std::size_t i = 0; i < block.size(); ++i)
-            block[i] = static_cast<char>((i * 131) ^ (i >> 8));
-        for (std::int64_t left = kFileSize; left > 0; left -= static_cast<std::int64_t>(block.size()))
-            out.write(block.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
-        out.close();
-        server = std::make_unique<testsupport::TestServer>();
-        server->serveFolder(dir / "served");
-    }
-    ~Fixture() {
-        server.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+struct Fixture : benchsupport::ServedFile {
+    Fixture() : ServedFile("vrs-bench", "served", "big.bin", kFileSize) { fs::create_directory(dir / "out"); }
 };
 
 Fixture& fixture() {
@@ -55,9 +32,7 @@ Fixture& fixture() {
     return f;
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+using benchsupport::seconds;
 
 // Parts one after another, as a downloader does; the last asks one byte past the end.
 bool fetchInParts(engine::HttpClient& client, engine::MainQueue& queue, const std::string& url,
