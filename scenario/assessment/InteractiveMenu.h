@@ -8,6 +8,7 @@
 #include "engine/core/SceneEvent.h"
 #include "engine/core/ValueTraits.h"
 #include "scenario/assessment/QuizRecords.h"
+#include "scenario/driver/RecordEvent.h"
 
 #include <memory>
 #include <vector>
@@ -22,25 +23,13 @@ class Text;
 class DynamicScenarioBuilder;
 class ScenarioController;
 
-// A scene event held in a record of a list: copies take the bound calls, not the run-time listeners.
-struct ChoiceEvent : engine::SceneEvent<> {
-    ChoiceEvent() = default;
-    ChoiceEvent(const ChoiceEvent& o) { calls = o.calls; }
-    ChoiceEvent& operator=(const ChoiceEvent& o) {
-        calls = o.calls;
-        return *this;
-    }
-};
-
-template <> struct engine::ValueTraits<ChoiceEvent> : engine::ValueTraits<engine::SceneEvent<>> {};
-
 // One choice of a menu phase.
 struct PlayerChoices {
     std::shared_ptr<Question> question;
     bool runOnComplete = false;
-    ChoiceEvent onComplete;
-    ChoiceEvent onSuccess;
-    ChoiceEvent onFail;
+    RecordEvent onComplete;
+    RecordEvent onSuccess;
+    RecordEvent onFail;
 
     static void describe(engine::TypeBuilder<PlayerChoices>& t);
 };
