@@ -4,6 +4,7 @@
 #include "app/EngineSeams.h"
 #include "content/demo/DemoContentTypes.h"
 #include "content/hazard/HazardTypes.h"
+#include "content/trench/TrenchTypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
@@ -13,19 +14,23 @@
 #include "interaction/cameras/CameraTypes.h"
 #include "interaction/fades/FadeTimerTypes.h"
 #include "interaction/gaze/GazeTypes.h"
+#include "interaction/keyboard/KeyboardTypes.h"
 #include "interaction/locomotion/LocomotionTypes.h"
 #include "interaction/pointers/PointerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
 #include "media/video/VideoTypes.h"
-#include "platform/PlatformTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
 #include "platform/downloads/DownloadTypes.h"
+#include "platform/platform_setup/PlatformSetupTypes.h"
+#include "platform/rig_wiring/RigWiringTypes.h"
 #include "platform/settings/SettingsTypes.h"
+#include "platform/util/UtilTypes.h"
 #include "scenario/assessment/AssessmentTypes.h"
 #include "scenario/driver/ContextTypes.h"
 #include "scenario/driver/DriverTypes.h"
 #include "scenario/observation/ObservationTypes.h"
+#include "scenario/ui/ScenarioUiTypes.h"
 #include "services/lms/LmsTypes.h"
 
 namespace vrs {
@@ -38,8 +43,10 @@ void registerAllTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes(); // and the rendering types it uses
     registerPlatformTypes();
+    registerUtilTypes();
     registerFadeTimerTypes();
     registerGazeTypes();
+    registerKeyboardTypes();
     registerButtonAdapterTypes();
     registerPointerTypes();
     registerLocomotionTypes();
@@ -48,6 +55,7 @@ void registerAllTypes() {
     registerContextTypes();
     registerAssessmentTypes();
     registerObservationTypes();
+    registerScenarioUiTypes();
     registerCatalogueTypes();
     registerDownloadTypes();
     registerSettingsTypes();
@@ -55,6 +63,8 @@ void registerAllTypes() {
     registerSubtitleTypes();
     registerLmsTypes();
     registerHazardTypes();
+    registerTrenchTypes();
+    registerRigWiringTypes();
     registerDemoContentTypes();
     registerAppTypes();
     installEngineSeams();

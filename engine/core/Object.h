@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -35,13 +36,26 @@ private:
     std::shared_ptr<detail::LifeToken> life_;
 };
 
-// A weak reference: reads as empty once the target has been destroyed.
+// The engine object behind a pointer to an object or to an interface it implements; null for none.
+template <class T> Object* asObject(T* p) {
+    if constexpr (std::is_base_of_v<Object, T>)
+        return const_cast<Object*>(static_cast<const Object*>(p));
+    else
+        return p ? const_cast<Object*>(dynamic_cast<const Object*>(p)) : nullptr;
+}
+
+// A weak reference: reads as empty once the target has been destroyed. T is an engine object, or an
+// interface that objects implement beside their engine base (a lower layer's hook that a component
+// of a higher layer implements).
 template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
-        if (p) token_ = static_cast<const Object*>(p)->lifeToken();
+        if (const Object* o = asObject(p))
+            token_ = o->lifeToken();
+        else
+            ptr_ = nullptr; // not an engine object: nothing could tell when it dies
     }
     Ref(T& p) : Ref(&p) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

@@ -32,7 +32,9 @@ template <class E> struct EnumTraits;
 template <class V, class = void> struct ValueTraits;
 
 namespace detail {
-inline std::string jsonKind(const Json& j) { return j.type_name(); }
+inline std::string jsonKind(const Json& j) {
+    return j.type_name();
+}
 template <class V> bool anyNumber(const std::any& a, V& out) {
     if (auto* p = std::any_cast<V>(&a)) return out = *p, true;
     if (auto* p = std::any_cast<int>(&a)) return out = static_cast<V>(*p), true;
@@ -60,7 +62,8 @@ template <> struct ValueTraits<bool> {
     }
 };
 
-template <class V> struct ValueTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+template <class V>
+struct ValueTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static const char* name() { return sizeof(V) > 4 ? "int64" : "int"; }
     static bool read(V& v, const Json& j, ReadContext& ctx) {
         if (j.is_number_integer() || j.is_number_unsigned()) {
@@ -73,7 +76,8 @@ template <class V> struct ValueTraits<V, std::enable_if_t<std::is_integral_v<V> 
             }
             auto i = j.get<std::int64_t>();
             if (i < static_cast<std::int64_t>(std::numeric_limits<V>::min()) ||
-                (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<V>::max())))
+                (i > 0 &&
+                 static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<V>::max())))
                 return ctx.error("number out of range"), false;
             v = static_cast<V>(i);
             return true;
@@ -196,10 +200,13 @@ template <int N, class V> bool readFloats(V& v, const Json& j, ReadContext& ctx,
 template <int N> struct ValueTraits<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static const char* name() { return N == 2 ? "vec2" : (N == 3 ? "vec3" : "vec4"); }
-    static bool read(V& v, const Json& j, ReadContext& ctx) { return detail::readFloats<N>(v, j, ctx, "xyzw"); }
+    static bool read(V& v, const Json& j, ReadContext& ctx) {
+        return detail::readFloats<N>(v, j, ctx, "xyzw");
+    }
     static void write(const V& v, Json& j, WriteContext&) {
         j = Json::array();
-        for (int i = 0; i < N; ++i) j.push_back(v[i]);
+        for (int i = 0; i < N; ++i)
+            j.push_back(v[i]);
     }
     static void copy(V& d, const V& s, CopyContext&) { d = s; }
     static bool fromAny(const std::any& a, std::any& out) {
@@ -262,7 +269,8 @@ template <class V> struct ValueTraits<std::vector<V>> {
     }
     static void copy(std::vector<V>& d, const std::vector<V>& s, CopyContext& ctx) {
         d.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) ValueTraits<V>::copy(d[i], s[i], ctx);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            ValueTraits<V>::copy(d[i], s[i], ctx);
     }
     static bool fromAny(const std::any& a, std::any& out) {
         if (auto* p = std::any_cast<std::vector<V>>(&a)) return out = *p, true;
@@ -283,10 +291,10 @@ template <class T> struct ValueTraits<Ref<T>> {
             return true;
         });
     }
-    static void write(const Ref<T>& v, Json& j, WriteContext& ctx) { ctx.writeRef(v.get(), j); }
+    static void write(const Ref<T>& v, Json& j, WriteContext& ctx) { ctx.writeRef(asObject(v.get()), j); }
     static void copy(Ref<T>& d, const Ref<T>& s, CopyContext& ctx) {
         T* p = s.get();
-        d = p ? dynamic_cast<T*>(ctx.remap(p)) : nullptr;
+        d = p ? dynamic_cast<T*>(ctx.remap(asObject(p))) : nullptr;
     }
     static bool fromAny(const std::any& a, std::any& out) {
         if (auto* p = std::any_cast<Ref<T>>(&a)) return out = *p, true;
@@ -341,11 +349,12 @@ struct ValueTraits<R, std::enable_if_t<detail::HasDescribe<R>::value && !std::is
         writeFields(info(), &v, j, ctx);
     }
     static void copy(R& d, const R& s, CopyContext& ctx) {
-        TypeRegistry::instance().forEachField(info(), static_cast<void*>(&d), [&](const FieldInfo& f, void* owner) {
-            // owner is inside d; the matching place in s is at the same offset
-            auto offset = static_cast<char*>(owner) - reinterpret_cast<char*>(&d);
-            f.copy(owner, reinterpret_cast<const char*>(&s) + offset, ctx);
-        });
+        TypeRegistry::instance().forEachField(
+            info(), static_cast<void*>(&d), [&](const FieldInfo& f, void* owner) {
+                // owner is inside d; the matching place in s is at the same offset
+                auto offset = static_cast<char*>(owner) - reinterpret_cast<char*>(&d);
+                f.copy(owner, reinterpret_cast<const char*>(&s) + offset, ctx);
+            });
     }
     static bool fromAny(const std::any& a, std::any& out) {
         if (auto* p = std::any_cast<R>(&a)) return out = *p, true;
@@ -358,7 +367,8 @@ namespace detail {
 bool readSceneEventCalls(std::vector<SceneEventCall>& calls, const Json& j, ReadContext& ctx,
                          std::type_index raisedType);
 void writeSceneEventCalls(const std::vector<SceneEventCall>& calls, Json& j, WriteContext& ctx);
-void copySceneEventCalls(std::vector<SceneEventCall>& d, const std::vector<SceneEventCall>& s, CopyContext& ctx);
+void copySceneEventCalls(std::vector<SceneEventCall>& d, const std::vector<SceneEventCall>& s,
+                         CopyContext& ctx);
 } // namespace detail
 
 namespace detail {

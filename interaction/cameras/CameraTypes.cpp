@@ -5,13 +5,10 @@
 #include "interaction/cameras/RingAnimationController.h"
 #include "interaction/cameras/StreetViewCamera.h"
 #include "interaction/cameras/WebGLCameraDrag.h"
-#include "scenario/observation/ObjectHighlight.h"
 
 void registerCameraTypes() {
     engine::registerComponent<Veyrig::StreetViewCamera>("Veyrig.StreetViewCamera");
     engine::registerComponent<RingAnimationController>("RingAnimationController");
     engine::registerComponent<FirstPersonController>("FirstPersonController");
     engine::registerComponent<WebGLCameraDrag>("WebGLCameraDrag");
-    // Reached by the desktop camera's fields before the observation pop-up is built.
-    engine::registerComponent<ObjectHighlight>("ObjectHighlight");
 }

@@ -17,7 +17,6 @@
 #include "interaction/keyboard/VRKeyboardButton.h"
 #include "interaction/pointers/LaserPointerInteraction.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/observation/ObjectHighlight.h"
 
 namespace Veyrig {
 

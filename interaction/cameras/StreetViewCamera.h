@@ -5,6 +5,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "interaction/cameras/CameraHooks.h"
+#include "platform/platform_setup/PlatformHooks.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -22,14 +24,13 @@ class VRKeyboardButton;
 }
 
 class MultiplatformSetup;
-class ObjectHighlight;
 class RingAnimationController;
 
 namespace Veyrig {
 
 class LaserPointerInteraction;
 
-class StreetViewCamera : public engine::Component {
+class StreetViewCamera : public engine::Component, public PointerClickTarget {
 public:
     float speed = 3.5f; // degrees per unit of mouse axis
     float X = 0.0f;
@@ -69,13 +70,13 @@ public:
     engine::Ref<engine::SceneObject> pointedObject;
     engine::Ref<LaserPointerInteraction> m_CurrentInteractibleLaser;
     engine::Ref<LaserPointerInteraction> m_LastInteractibleLaser;
-    engine::Ref<ObjectHighlight> lastObjectHighlight;
+    engine::Ref<ObjectPopup> lastObjectHighlight;
     float defaultSpeed = -1.0f; // -1: not taken yet
 
     void SetSpeed(float newSpeed) { speed = newSpeed; }
     void SetDefaultSpeed() { speed = defaultSpeed; }
     // The platform's click event for this camera (virtual so the relay's tests can count it).
-    virtual void SetObjectPointerClicked();
+    void SetObjectPointerClicked() override;
     void Click();
     void LookRotation(engine::Transform& character, engine::Transform& camera);
     void KeyLookRotation(engine::Transform& character, engine::Transform& camera, float rotation);

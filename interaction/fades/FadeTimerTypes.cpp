@@ -6,15 +6,11 @@
 #include "interaction/fades/ImageFader.h"
 #include "interaction/fades/SphereFader.h"
 #include "interaction/fades/VignetteFader.h"
-#include "interaction/fades/VignetteOverlay.h"
-#include "scenario/assessment/ScenarioTimer.h"
 
 void registerFadeTimerTypes() {
     engine::registerComponent<Fader>("Fader");
-    engine::registerComponent<ScenarioTimer>("ScenarioTimer");
     engine::registerComponent<SphereFader>("SphereFader");
     engine::registerComponent<VignetteFader>("VignetteFader");
-    engine::registerComponent<VignetteOverlay>("VignetteOverlay");
     engine::registerComponent<ImageFader>("ImageFader");
     engine::registerComponent<FadeAndTeleport>("FadeAndTeleport");
 }

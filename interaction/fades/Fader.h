@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "platform/platform_setup/PlatformHooks.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ template <class T> class TypeBuilder;
 
 class MultiplatformSetup;
 
-class Fader : public engine::Component {
+class Fader : public engine::Component, public ScreenFade {
 public:
     engine::Ref<engine::Image> fadeScreen;
     // One-shot: run and emptied at the end of every fade, out or in.
@@ -29,10 +30,10 @@ public:
 
     // The sequences; a caller may start them on its own behalf (caller.startRoutine(f.FadeOut()),
     // co_await f.FadeIn()) or use the starters below, which start them on the fader's behalf.
-    engine::Routine FadeOut();
+    engine::Routine FadeOut() override;
     engine::Routine FadeIn();
-    engine::Routine FadeOutIn();
-    void FadeOutAndLoadScene(std::string sceneName);
+    engine::Routine FadeOutIn() override;
+    void FadeOutAndLoadScene(std::string sceneName) override;
     void CutToBlack();
     void StartFadeOut();
     void StartFadeIn();

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "platform/platform_setup/PlatformHooks.h"
 
 class MultiplatformSetup;
 class VRInput;
@@ -14,7 +15,7 @@ class Image;
 template <class T> class TypeBuilder;
 } // namespace engine
 
-class SelectionRadial : public engine::Component {
+class SelectionRadial : public engine::Component, public SelectionCompleteSource {
 public:
     engine::CallbackList<> OnSelectionComplete;
     engine::Ref<MultiplatformSetup> multiplatformSetup;
@@ -22,6 +23,7 @@ public:
     engine::Ref<engine::Image> m_Selection;
     engine::Ref<VRInput> m_VRInput;
 
+    engine::CallbackList<>& SelectionComplete() override { return OnSelectionComplete; }
     float SelectionDuration() const { return m_SelectionDuration; }
     void ActivateRadial();
     void StopRadial();

@@ -1,6 +1,7 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "interaction/locomotion/VignetteOverlay.h"
 #include "interaction/locomotion/WarpController.h"
 #include "interaction/locomotion/WarpPoint.h"
 #include "interaction/locomotion/WarpPointRoadmap.h"
@@ -9,4 +10,5 @@ void registerLocomotionTypes() {
     engine::registerComponent<WarpController>("WarpController");
     engine::registerComponent<WarpPoint>("WarpPoint");
     engine::registerComponent<WarpPointRoadmap>("WarpPointRoadmap");
+    engine::registerComponent<VignetteOverlay>("VignetteOverlay");
 }

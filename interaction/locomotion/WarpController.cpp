@@ -11,10 +11,9 @@
 #include "interaction/gaze/SelectionRadial.h"
 #include "interaction/locomotion/WarpPoint.h"
 #include "interaction/locomotion/WarpPointRoadmap.h"
+#include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "platform/util/ExtensionClass.h"
-#include "scenario/assessment/ScenarioTimer.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +21,6 @@
 namespace {
 constexpr float kFloorChangeHold = 2.0f;
 constexpr float kDefaultHeight = 1.5f;
-
-bool isHeadset(const std::string& id) {
-    return id == "Rift" || id == "Quest" || id == "Go" || id == "SteamVR";
-}
 } // namespace
 
 void WarpController::describe(engine::TypeBuilder<WarpController>& t) {
@@ -71,8 +66,8 @@ void WarpController::validate(engine::Validation& v) {
 
 void WarpController::start() {
     auto& w = world();
-    DSB = w.findFirst<DynamicScenarioBuilder>();
-    timer = w.findFirst<ScenarioTimer>();
+    DSB = w.findFirst<PlayerPositionSource>();
+    timer = w.findFirst<PhaseTimerControl>();
     selectionRadial = w.findFirst<SelectionRadial>();
     m_VignetteFader = w.findFirst<VignetteFader>();
     fader = w.findFirst<Fader>();
@@ -90,7 +85,7 @@ void WarpController::start() {
             point->SetWarpPointColor(baseArrowColor);
             point->sRadial = selectionRadial;
             point->OnSelection.add(this, &WarpController::SelectWarpPoint);
-            point->playerPosition = DSB ? DSB->PlayerPosition : nullptr;
+            point->playerPosition = DSB ? DSB->GetPlayerPosition() : nullptr;
             engine::Ref<WarpPoint> ref(point);
             point->OnOver.add(*this, [this, ref] {
                 if (ref) ref->SetWarpPointColor(hoverArrowColor);
@@ -223,7 +218,7 @@ engine::Routine WarpController::TravelToStairs(engine::Ref<engine::SceneObject> 
 }
 
 std::string WarpController::platformId() const {
-    return multiplatformSetup ? multiplatformSetup->platformStringID : std::string();
+    return ::platformId(world());
 }
 
 void WarpController::chooseLandingHeight(const std::string& platform) {

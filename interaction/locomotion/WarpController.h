@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "interaction/locomotion/LocomotionHooks.h"
 
 #include <string>
 #include <vector>
@@ -17,10 +18,8 @@ class SceneObject;
 class Transform;
 } // namespace engine
 
-class DynamicScenarioBuilder;
 class Fader;
 class MultiplatformSetup;
-class ScenarioTimer;
 class SelectionRadial;
 class VignetteFader;
 class WarpPoint;
@@ -46,7 +45,7 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> teleportPoints;
     engine::Ref<WarpPoint> selectedWarpPoint;
     engine::Ref<SelectionRadial> selectionRadial;
-    engine::Ref<ScenarioTimer> timer;
+    engine::Ref<PhaseTimerControl> timer;
     engine::Ref<engine::SceneObject> player;
     // Metres per second; must be positive.
     float moveSpeed = 2.0f;
@@ -58,7 +57,8 @@ public:
     engine::Ref<engine::SceneObject> playerController;
     engine::Ref<VignetteFader> m_VignetteFader;
     engine::Ref<Fader> fader;
-    engine::Ref<DynamicScenarioBuilder> DSB;
+    // The scenario driver, for the trainee position the warp points measure from.
+    engine::Ref<PlayerPositionSource> DSB;
 
     void SelectWarpPoint(engine::Ref<WarpPoint> obj);
     void SelectFloorChange(engine::Ref<engine::SceneObject> landing);

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "platform/platform_setup/PlatformHooks.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ namespace Veyrig {
 
 class LaserPointerInteraction;
 
-class LaserPointer : public engine::Component {
+class LaserPointer : public engine::Component, public PointerClickTarget {
 public:
     // Written to the log on each accepted press when not empty.
     std::string simpleTestMessage;
@@ -46,7 +47,7 @@ public:
 
     void RaycastAndCheckInput();
     // Virtual so that a rig can answer the relay's click its own way.
-    virtual void SetObjectPointerClicked();
+    void SetObjectPointerClicked() override;
     void Click();
     void HazardSelectionToggle() { hazardSelection = !hazardSelection; }
 

@@ -6,8 +6,6 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
-#include "interaction/cameras/StreetViewCamera.h"
-#include "interaction/pointers/LaserPointer.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 
 using Platform = PlatformSettings::Platform;
@@ -15,7 +13,7 @@ using Platform = PlatformSettings::Platform;
 void MultiplatformInputObjectManager::SendClickEvent() {
     Platform p{};
     if (!targetPlatformOf(m_MuliplatformSetup.get(), world(), p)) return;
-    Veyrig::LaserPointer* pointer = nullptr;
+    PointerClickTarget* pointer = nullptr;
     switch (p) {
     case Platform::SteamVR:
         pointer = m_SteamPointer.get();

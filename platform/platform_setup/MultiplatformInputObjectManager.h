@@ -2,26 +2,23 @@
 // The click relay (one select click to the current platform's pointer) and two small rig helpers.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "platform/platform_setup/PlatformHooks.h"
 
 namespace engine {
 template <class T> class TypeBuilder;
 }
-namespace Veyrig {
-class LaserPointer;
-class StreetViewCamera;
-} // namespace Veyrig
-
 class MultiplatformSetup;
 
 class MultiplatformInputObjectManager : public engine::Component {
 public:
     engine::Ref<MultiplatformSetup> m_MuliplatformSetup;
-    engine::Ref<Veyrig::LaserPointer> m_RiftPointer;
-    engine::Ref<Veyrig::LaserPointer> m_SteamPointer;
-    engine::Ref<Veyrig::StreetViewCamera> streetViewCamera;
-    engine::Ref<Veyrig::LaserPointer> m_GoPointer;
-    engine::Ref<Veyrig::LaserPointer> m_QuestPointer;
-    engine::Ref<Veyrig::LaserPointer> m_CardboardPointer;
+    // The platforms' laser pointers and the desktop camera.
+    engine::Ref<PointerClickTarget> m_RiftPointer;
+    engine::Ref<PointerClickTarget> m_SteamPointer;
+    engine::Ref<PointerClickTarget> streetViewCamera;
+    engine::Ref<PointerClickTarget> m_GoPointer;
+    engine::Ref<PointerClickTarget> m_QuestPointer;
+    engine::Ref<PointerClickTarget> m_CardboardPointer;
 
     void SendClickEvent();
 

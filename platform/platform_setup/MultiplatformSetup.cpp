@@ -6,8 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/XRDevices.h"
 #include "engine/render/Screen.h"
-#include "interaction/fades/Fader.h"
-#include "interaction/gaze/SelectionRadial.h"
+#include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformInputObjectManager.h"
 
 using Platform = PlatformSettings::Platform;
@@ -23,6 +22,10 @@ void MultiplatformSetup::awake() {
 
 void MultiplatformSetup::start() {
     m_InputObjectManager = world().findFirst<MultiplatformInputObjectManager>();
+}
+
+void MultiplatformSetup::onDestroy() {
+    withdrawPlatformId(world(), this);
 }
 
 void MultiplatformSetup::InitApplication() {
@@ -71,6 +74,7 @@ void MultiplatformSetup::InitApplication() {
         }
     }
     platformStringID = settings ? platformIdString(settings->m_PlatformType) : "NOPLATFORM";
+    publishPlatformId(world(), this, platformStringID);
     // A second call (the operation is callable from scene data) keeps the checker it made.
     if (makeXRChecker && !MPXRM) {
         std::string error;

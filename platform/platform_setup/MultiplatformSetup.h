@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/SceneLoader.h"
 #include "platform/platform_setup/PlatformContainer.h"
+#include "platform/platform_setup/PlatformHooks.h"
 #include "platform/platform_setup/PlatformSettings.h"
 
 #include <memory>
@@ -17,8 +18,6 @@ class Transform;
 class World;
 } // namespace engine
 
-class Fader;
-class SelectionRadial;
 class MultiplatformXRManager;
 class MultiplatformInputObjectManager;
 
@@ -41,10 +40,10 @@ public:
     engine::Ref<engine::SceneObject> CameraSpawnTransform;
     std::string platformStringID;
     bool interactivityEnabled = true;
-    engine::Ref<Fader> xrFader;
-    engine::Ref<Fader> cardboardFader;
-    engine::Ref<Fader> webGLFader;
-    engine::Ref<Fader> faderInUse;
+    engine::Ref<ScreenFade> xrFader;
+    engine::Ref<ScreenFade> cardboardFader;
+    engine::Ref<ScreenFade> webGLFader;
+    engine::Ref<ScreenFade> faderInUse;
 
     void InitApplication();
     void DisableAllOtherPlatforms(PlatformContainer* excludedPlatform);
@@ -61,6 +60,7 @@ public:
 protected:
     void awake() override;
     void start() override;
+    void onDestroy() override;
 };
 
 // The XR submit checker: any XR input device with its trigger pressed.

@@ -5,7 +5,6 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/input/TrackedPoseDriver.h"
-#include "interaction/gaze/SelectionRadial.h"
 
 using engine::XRButton;
 
@@ -95,7 +94,7 @@ void GoogleCardboardPlatform::Enable() {
     PlatformContainer::Enable();
     // Bound to the set-up component, so the entry drops out with the scene's set-up.
     if (m_SelectionRadial && owner)
-        m_SelectionRadial->OnSelectionComplete.add(*owner, [this] { RadialOnSelection(); });
+        m_SelectionRadial->SelectionComplete().add(*owner, [this] { RadialOnSelection(); });
     if (m_MagicWindowController) m_MagicWindowController->setActive(true);
 }
 

@@ -2,6 +2,7 @@
 // Per-platform groups of scene objects, with each platform's submit and release checks.
 #include "engine/core/Object.h"
 #include "engine/input/XRDevices.h"
+#include "platform/platform_setup/PlatformHooks.h"
 
 #include <utility>
 #include <vector>
@@ -13,8 +14,6 @@ class Component;
 class SceneObject;
 class World;
 } // namespace engine
-
-class SelectionRadial;
 
 // The vendor runtime's button identifiers, as scene data names them.
 template <> struct engine::EnumTraits<engine::XRButton> {
@@ -72,7 +71,7 @@ struct OculusQuestPlatform : PlatformContainer {
 };
 
 struct GoogleCardboardPlatform : PlatformContainer {
-    engine::Ref<SelectionRadial> m_SelectionRadial;
+    engine::Ref<SelectionCompleteSource> m_SelectionRadial;
     engine::Ref<engine::SceneObject> m_MagicWindowController;
     bool m_IsRadialSelectionPressed = false;
 

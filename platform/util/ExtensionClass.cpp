@@ -1,6 +1,5 @@
 #include "platform/util/ExtensionClass.h"
 
-#include "content/helpers/MyMachineBehavior.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeBuilder.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "library/ui/ButtonBehavior.h"
+#include "platform/util/MyMachineBehavior.h"
 
 #include <algorithm>
 

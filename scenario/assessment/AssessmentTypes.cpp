@@ -7,6 +7,7 @@
 #include "scenario/assessment/Quiz.h"
 #include "scenario/assessment/QuizRecords.h"
 #include "scenario/assessment/QuizReport.h"
+#include "scenario/assessment/ScenarioTimer.h"
 #include "scenario/assessment/TimerRenewal.h"
 
 void registerAssessmentTypes() {
@@ -19,6 +20,7 @@ void registerAssessmentTypes() {
     registerRecord<PlayerChoices>("PlayerChoices");
     registerRecord<ChecklistItem>("ChecklistItem");
     registerRecord<InspectionItem>("InspectionItem");
+    registerComponent<ScenarioTimer>("ScenarioTimer");
     registerComponent<Quiz>("Quiz");
     registerComponent<QuizPhase>("QuizPhase");
     registerComponent<QuizReport>("QuizReport");

@@ -4,6 +4,7 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "interaction/locomotion/LocomotionHooks.h"
 
 #include <chrono>
 #include <string>
@@ -18,7 +19,7 @@ template <class T> class TypeBuilder;
 
 class MultiplatformSetup;
 
-class ScenarioTimer : public engine::Component {
+class ScenarioTimer : public engine::Component, public PhaseTimerControl {
 public:
     // One-shot: run and emptied when the countdown reaches its end; emptied by StopTimer too.
     engine::CallbackList<> TimerComplete;
@@ -40,8 +41,8 @@ public:
 
     void StartTimer(int duration);
     void StopTimer();
-    void PauseTimer();
-    void ResumeTimer();
+    void PauseTimer() override;
+    void ResumeTimer() override;
     void SetTimerPanel(bool active);
 
     // "{0:D1}:{1:D2}" of a time span: the minutes within the hour and the seconds.

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "interaction/locomotion/LocomotionHooks.h"
 #include "scenario/driver/ModulePhase.h"
 
 #include <memory>
@@ -37,7 +38,7 @@ class SettingsManager;
 class SubtitleDisplayer;
 class VideoModuleControls;
 
-class DynamicScenarioBuilder : public engine::Component {
+class DynamicScenarioBuilder : public engine::Component, public PlayerPositionSource {
 public:
     std::shared_ptr<engine::Texture2D> image;
     float windowHeight = 0.0f;
@@ -89,6 +90,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> continueButtons;
     std::shared_ptr<engine::Prefab> SS_TitleWithImage;
     std::shared_ptr<engine::Prefab> UI_TitleWithImage;
+
+    engine::SceneObject* GetPlayerPosition() override { return PlayerPosition.get(); }
 
     // Phase switching.
     void StartNextPhase();

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
+#include "interaction/locomotion/LocomotionHooks.h"
 
 #include <glm/vec3.hpp>
 #include <memory>
@@ -29,7 +30,7 @@ class ScenarioTimer;
 class SelectionRadial;
 class WarpController;
 
-class ScenarioController : public engine::Component {
+class ScenarioController : public engine::Component, public UIParentSource {
 public:
     engine::Ref<MultiplatformSetup> multiplatformSetup;
     engine::Ref<engine::SceneObject> multiplatformPlayerController;
@@ -62,6 +63,7 @@ public:
     bool m_UseTrackToMenu = true;
     engine::SceneEvent<> StartScenario;
 
+    engine::SceneObject* GetUIParent() override { return uIParent.get(); }
     void SetUIParent(engine::Ref<engine::SceneObject> uiTransform);
     void PlaySound(std::shared_ptr<engine::AudioClip> clip);
     void SetFlippedUI();

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "interaction/cameras/CameraHooks.h"
 
 #include <memory>
 
@@ -16,7 +17,7 @@ class SceneObject;
 class Sprite;
 } // namespace engine
 
-class ObjectHighlight : public engine::Component {
+class ObjectHighlight : public engine::Component, public ObjectPopup {
 public:
     std::shared_ptr<engine::Sprite> imageToShow;
     engine::Ref<engine::SceneObject> highlightUI;

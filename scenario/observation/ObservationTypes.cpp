@@ -8,7 +8,6 @@
 #include "scenario/observation/ObservationPhase.h"
 #include "scenario/observation/ReportController.h"
 #include "scenario/observation/ScrollingContentHandler.h"
-#include "scenario/ui/ScenarioMenuController.h"
 
 void registerObservationTypes() {
     engine::registerRecord<ObservationItem>("ObservationItem");
@@ -17,7 +16,6 @@ void registerObservationTypes() {
     engine::registerComponent<ObservationPhase>("ObservationPhase");
     engine::registerComponent<ScrollingContentHandler>("ScrollingContentHandler");
     engine::registerComponent<ReportController>("ReportController");
-    engine::registerComponent<ScenarioMenuController>("ScenarioMenuController");
     engine::registerComponent<DSBLocalizer>("DSBLocalizer");
     engine::registerRecord<Hazard>("Hazard");
     engine::registerComponent<HazardVolume>("HazardVolume");

@@ -1,5 +1,4 @@
 #include "app/RegisterTypes.h"
-#include "content/helpers/MyMachineBehavior.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Scene.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "library/ui/ButtonBehavior.h"
 #include "platform/util/ExtensionClass.h"
+#include "platform/util/MyMachineBehavior.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

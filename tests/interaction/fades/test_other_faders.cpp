@@ -15,7 +15,7 @@
 #include "interaction/fades/ImageFader.h"
 #include "interaction/fades/SphereFader.h"
 #include "interaction/fades/VignetteFader.h"
-#include "interaction/fades/VignetteOverlay.h"
+#include "interaction/locomotion/VignetteOverlay.h"
 #include "interaction/locomotion/WarpController.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "scenario/driver/ScenarioController.h"

@@ -1,4 +1,4 @@
-#include "content/helpers/MyMachineBehavior.h"
+#include "platform/util/MyMachineBehavior.h"
 
 #include "engine/core/TypeBuilder.h"
 

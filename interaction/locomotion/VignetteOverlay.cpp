@@ -1,12 +1,12 @@
-#include "interaction/fades/VignetteOverlay.h"
+#include "interaction/locomotion/VignetteOverlay.h"
 
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Canvas.h"
+#include "interaction/locomotion/LocomotionHooks.h"
 #include "interaction/locomotion/WarpController.h"
-#include "scenario/driver/ScenarioController.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ void VignetteOverlay::describe(engine::TypeBuilder<VignetteOverlay>& t) {
 }
 
 void VignetteOverlay::start() {
-    if (auto* context = world().findFirst<ScenarioController>()) player = context->uIParent;
+    if (auto* context = world().findFirst<UIParentSource>()) player = context->GetUIParent();
     viewVignette = player ? player->getComponent<engine::ScreenOverlay>() : nullptr;
     if (auto* warp = world().findFirst<WarpController>())
         warp->IsTraveling.add(this, &VignetteOverlay::SetVignetteOverlay);

@@ -1,8 +1,10 @@
 #pragma once
-// The rig wiring: hands the current platform's head and rig root to the scenario context, the
-// scenario driver, the warp controller (and in trench scenes the collapse simulation).
+// The rig wirings: hand the current platform's head and rig root to the scenario context, the
+// scenario driver, the warp controller (and in trench scenes the collapse simulation) when the scene
+// is created. They sit above everything they hand the rig to.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "platform/platform_setup/PlatformSettings.h"
 
 namespace engine {
 template <class T> class TypeBuilder;
@@ -17,21 +19,25 @@ class TrackMenuToCamera;
 class DynamicScenarioBuilder;
 class TrenchCollapse;
 
-// The head and root fields shared by both wirings, in declaration order.
-#define VRS_RIG_FIELDS                                                                                       \
-    engine::Ref<engine::SceneObject> m_RiftPlayer, m_GoPlayer, m_QuestPlayer, m_PicoPlayer,                  \
-        m_CardboardPlayer, m_WebGLPlayer;                                                                    \
-    engine::Ref<engine::SceneObject> m_RiftContainer, m_GoContainer, m_QuestContainer, m_PicoContainer,      \
+// The per-platform heads and rig roots that both wirings hold, in declaration order.
+struct PlayerRigFields {
+    engine::Ref<engine::SceneObject> m_RiftPlayer, m_GoPlayer, m_QuestPlayer, m_PicoPlayer, m_CardboardPlayer,
+        m_WebGLPlayer;
+    engine::Ref<engine::SceneObject> m_RiftContainer, m_GoContainer, m_QuestContainer, m_PicoContainer,
         m_CardboardContainer, m_WebGLContainer;
 
-class MultiplatformMiscSetup : public engine::Component {
+    enum class Rig { None, Rift, Go, Quest, Cardboard, WebGL };
+    // The head and root of a rig; both null for Rig::None.
+    void GetRig(Rig rig, engine::Transform*& player, engine::Transform*& container) const;
+};
+
+class MultiplatformMiscSetup : public engine::Component, public PlayerRigFields {
 public:
     engine::Ref<MultiplatformSetup> m_MultiplatformSetup;
     engine::Ref<ScenarioController> m_ScenarioController;
     engine::Ref<WarpController> m_WarpController;
     engine::Ref<TrackMenuToCamera> m_TrackMenuToCamera;
     engine::Ref<DynamicScenarioBuilder> m_DynamicScenarioBuilder;
-    VRS_RIG_FIELDS
 
     void SetPlayer();
     void GetPlayer(engine::Transform*& player, engine::Transform*& container);
@@ -45,14 +51,13 @@ protected:
     void awake() override;
 };
 
-class TrenchingMultiplatformSetup : public engine::Component {
+class TrenchingMultiplatformSetup : public engine::Component, public PlayerRigFields {
 public:
     engine::Ref<MultiplatformSetup> m_MultiplatformSetup;
     engine::Ref<ScenarioController> m_ScenarioController;
     engine::Ref<WarpController> m_WarpController;
     engine::Ref<TrenchCollapse> m_TrenchingCollapse;
     engine::Ref<TrackMenuToCamera> m_TrackMenuToCamera;
-    VRS_RIG_FIELDS
 
     void SetPlayer();
     void GetPlayer(engine::Transform*& player, engine::Transform*& container);
@@ -65,5 +70,3 @@ public:
 protected:
     void awake() override;
 };
-
-#undef VRS_RIG_FIELDS

@@ -1,4 +1,4 @@
-#include "platform/platform_setup/MultiplatformMiscSetup.h"
+#include "platform/rig_wiring/MultiplatformMiscSetup.h"
 
 #include "content/trench/TrenchCollapse.h"
 #include "engine/core/SceneObject.h"
@@ -14,6 +14,8 @@
 #include "scenario/driver/DynamicScenarioBuilder.h"
 #include "scenario/driver/ScenarioController.h"
 #include "scenario/ui/TrackMenuToCamera.h"
+
+#include <iterator>
 
 using Platform = PlatformSettings::Platform;
 
@@ -39,36 +41,56 @@ void handToContext(ScenarioController* context, engine::Transform* head) {
     context->uIParent = objectOf(head);
     context->m_EventCamera = head ? head->sceneObject().getComponent<engine::Camera>() : nullptr;
 }
+
+using Rig = PlayerRigFields::Rig;
+// Which rig each platform uses, by the enumeration's order (SteamVR, Rift, Go, Quest, Cardboard,
+// WebGL, iOS).
+constexpr Rig kMiscRigs[] = {Rig::Rift,      Rig::Rift,  Rig::Go,       Rig::Quest,
+                             Rig::Cardboard, Rig::WebGL, Rig::Cardboard};
+// The trench scenes have no rig for SteamVR and iOS.
+constexpr Rig kTrenchRigs[] = {Rig::None,      Rig::Rift,  Rig::Go,  Rig::Quest,
+                               Rig::Cardboard, Rig::WebGL, Rig::None};
+static_assert(std::size(kMiscRigs) == 7 && std::size(kTrenchRigs) == 7);
+
+template <std::size_t N>
+Rig rigOf(const Rig (&table)[N], const MultiplatformSetup* setup, engine::World& world) {
+    Platform p{};
+    if (!targetPlatformOf(setup, world, p)) return Rig::None;
+    const auto i = static_cast<std::size_t>(p);
+    return i < N ? table[i] : Rig::None;
+}
 } // namespace
+
+void PlayerRigFields::GetRig(Rig rig, engine::Transform*& player, engine::Transform*& container) const {
+    player = nullptr;
+    container = nullptr;
+    switch (rig) {
+    case Rig::None:
+        break;
+    case Rig::Rift:
+        player = tf(m_RiftPlayer), container = tf(m_RiftContainer);
+        break;
+    case Rig::Go:
+        player = tf(m_GoPlayer), container = tf(m_GoContainer);
+        break;
+    case Rig::Quest:
+        player = tf(m_QuestPlayer), container = tf(m_QuestContainer);
+        break;
+    case Rig::Cardboard:
+        player = tf(m_CardboardPlayer), container = tf(m_CardboardContainer);
+        break;
+    case Rig::WebGL:
+        player = tf(m_WebGLPlayer), container = tf(m_WebGLContainer);
+        break;
+    }
+}
 
 void MultiplatformMiscSetup::awake() {
     SetPlayer();
 }
 
 void MultiplatformMiscSetup::GetPlayer(engine::Transform*& player, engine::Transform*& container) {
-    player = nullptr;
-    container = nullptr;
-    Platform p{};
-    if (!targetPlatformOf(m_MultiplatformSetup.get(), world(), p)) return;
-    switch (p) {
-    case Platform::SteamVR:
-    case Platform::Oculus_Rift:
-        player = tf(m_RiftPlayer), container = tf(m_RiftContainer);
-        break;
-    case Platform::Oculus_Go:
-        player = tf(m_GoPlayer), container = tf(m_GoContainer);
-        break;
-    case Platform::Oculus_Quest:
-        player = tf(m_QuestPlayer), container = tf(m_QuestContainer);
-        break;
-    case Platform::Cardboard:
-    case Platform::iOS:
-        player = tf(m_CardboardPlayer), container = tf(m_CardboardContainer);
-        break;
-    case Platform::WebGL:
-        player = tf(m_WebGLPlayer), container = tf(m_WebGLContainer);
-        break;
-    }
+    GetRig(rigOf(kMiscRigs, m_MultiplatformSetup.get(), world()), player, container);
 }
 
 void MultiplatformMiscSetup::SetPlayer() {
@@ -93,19 +115,23 @@ void MultiplatformMiscSetup::OnObservationComplete() {
     world().log().info("On OBservation Complete");
 }
 
-#define VRS_DESCRIBE_RIG(T)                                                                                  \
-    t.field("m_RiftPlayer", &T::m_RiftPlayer);                                                               \
-    t.field("m_GoPlayer", &T::m_GoPlayer);                                                                   \
-    t.field("m_QuestPlayer", &T::m_QuestPlayer);                                                             \
-    t.field("m_PicoPlayer", &T::m_PicoPlayer);                                                               \
-    t.field("m_CardboardPlayer", &T::m_CardboardPlayer);                                                     \
-    t.field("m_WebGLPlayer", &T::m_WebGLPlayer);                                                             \
-    t.field("m_RiftContainer", &T::m_RiftContainer);                                                         \
-    t.field("m_GoContainer", &T::m_GoContainer);                                                             \
-    t.field("m_QuestContainer", &T::m_QuestContainer);                                                       \
-    t.field("m_PicoContainer", &T::m_PicoContainer);                                                         \
-    t.field("m_CardboardContainer", &T::m_CardboardContainer);                                               \
-    t.field("m_WebGLContainer", &T::m_WebGLContainer);
+namespace {
+template <class T> void describeRig(engine::TypeBuilder<T>& t) {
+    using F = engine::Ref<engine::SceneObject> T::*;
+    t.field("m_RiftPlayer", F(&PlayerRigFields::m_RiftPlayer));
+    t.field("m_GoPlayer", F(&PlayerRigFields::m_GoPlayer));
+    t.field("m_QuestPlayer", F(&PlayerRigFields::m_QuestPlayer));
+    t.field("m_PicoPlayer", F(&PlayerRigFields::m_PicoPlayer));
+    t.field("m_CardboardPlayer", F(&PlayerRigFields::m_CardboardPlayer));
+    t.field("m_WebGLPlayer", F(&PlayerRigFields::m_WebGLPlayer));
+    t.field("m_RiftContainer", F(&PlayerRigFields::m_RiftContainer));
+    t.field("m_GoContainer", F(&PlayerRigFields::m_GoContainer));
+    t.field("m_QuestContainer", F(&PlayerRigFields::m_QuestContainer));
+    t.field("m_PicoContainer", F(&PlayerRigFields::m_PicoContainer));
+    t.field("m_CardboardContainer", F(&PlayerRigFields::m_CardboardContainer));
+    t.field("m_WebGLContainer", F(&PlayerRigFields::m_WebGLContainer));
+}
+} // namespace
 
 void MultiplatformMiscSetup::describe(engine::TypeBuilder<MultiplatformMiscSetup>& t) {
     t.base<engine::Component>();
@@ -114,7 +140,7 @@ void MultiplatformMiscSetup::describe(engine::TypeBuilder<MultiplatformMiscSetup
     t.field("m_WarpController", &MultiplatformMiscSetup::m_WarpController);
     t.field("m_TrackMenuToCamera", &MultiplatformMiscSetup::m_TrackMenuToCamera);
     t.field("m_DynamicScenarioBuilder", &MultiplatformMiscSetup::m_DynamicScenarioBuilder);
-    VRS_DESCRIBE_RIG(MultiplatformMiscSetup)
+    describeRig(t);
     t.op("SetPlayer", &MultiplatformMiscSetup::SetPlayer);
     t.op("OnStartScenario", &MultiplatformMiscSetup::OnStartScenario);
     t.op("OnObservationStarted", &MultiplatformMiscSetup::OnObservationStarted);
@@ -126,31 +152,7 @@ void TrenchingMultiplatformSetup::awake() {
 }
 
 void TrenchingMultiplatformSetup::GetPlayer(engine::Transform*& player, engine::Transform*& container) {
-    player = nullptr;
-    container = nullptr;
-    Platform p{};
-    if (!targetPlatformOf(m_MultiplatformSetup.get(), world(), p)) return;
-    // The trench scenes have no rig for SteamVR and iOS.
-    switch (p) {
-    case Platform::Oculus_Rift:
-        player = tf(m_RiftPlayer), container = tf(m_RiftContainer);
-        break;
-    case Platform::Oculus_Go:
-        player = tf(m_GoPlayer), container = tf(m_GoContainer);
-        break;
-    case Platform::Oculus_Quest:
-        player = tf(m_QuestPlayer), container = tf(m_QuestContainer);
-        break;
-    case Platform::Cardboard:
-        player = tf(m_CardboardPlayer), container = tf(m_CardboardContainer);
-        break;
-    case Platform::WebGL:
-        player = tf(m_WebGLPlayer), container = tf(m_WebGLContainer);
-        break;
-    case Platform::SteamVR:
-    case Platform::iOS:
-        break;
-    }
+    GetRig(rigOf(kTrenchRigs, m_MultiplatformSetup.get(), world()), player, container);
 }
 
 void TrenchingMultiplatformSetup::SetPlayer() {
@@ -192,10 +194,9 @@ void TrenchingMultiplatformSetup::describe(engine::TypeBuilder<TrenchingMultipla
     t.field("m_WarpController", &TrenchingMultiplatformSetup::m_WarpController);
     t.field("m_TrenchingCollapse", &TrenchingMultiplatformSetup::m_TrenchingCollapse);
     t.field("m_TrackMenuToCamera", &TrenchingMultiplatformSetup::m_TrackMenuToCamera);
-    VRS_DESCRIBE_RIG(TrenchingMultiplatformSetup)
+    describeRig(t);
     t.op("SetPlayer", &TrenchingMultiplatformSetup::SetPlayer);
     t.op("OnStartScenario", &TrenchingMultiplatformSetup::OnStartScenario);
     t.op("OnObservationStarted", &TrenchingMultiplatformSetup::OnObservationStarted);
     t.op("OnObservationComplete", &TrenchingMultiplatformSetup::OnObservationComplete);
 }
-#undef VRS_DESCRIBE_RIG

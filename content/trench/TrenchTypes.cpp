@@ -1,0 +1,8 @@
+#include "content/trench/TrenchTypes.h"
+
+#include "content/trench/TrenchCollapse.h"
+#include "engine/core/TypeBuilder.h"
+
+void registerTrenchTypes() {
+    engine::registerComponent<TrenchCollapse>("TrenchCollapse");
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the trench scenes' components.
+void registerTrenchTypes();

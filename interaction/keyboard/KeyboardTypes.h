@@ -1,0 +1,3 @@
+#pragma once
+// Registers the in-scene keyboards' components.
+void registerKeyboardTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the per-scene rig wirings.
+void registerRigWiringTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the in-scenario menus' components.
+void registerScenarioUiTypes();
