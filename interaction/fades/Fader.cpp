@@ -7,6 +7,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
+#include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void Fader::start() {
     multiplatformSetup = world().findFirst<MultiplatformSetup>();
     findScreen();
     writeAlpha(1.0f);
-    const std::string platform = multiplatformSetup ? multiplatformSetup->platformStringID : std::string();
+    const std::string& platform = platformId(world());
     if (!isCGISnapshot && platform == "WebGL") StartFadeIn();
     startRoutine(startUpFadeIn());
     if (platform == "Quest") {
