@@ -17,6 +17,5 @@ void registerObservationTypes() {
     engine::registerComponent<ScrollingContentHandler>("ScrollingContentHandler");
     engine::registerComponent<ReportController>("ReportController");
     engine::registerComponent<DSBLocalizer>("DSBLocalizer");
-    engine::registerRecord<Hazard>("Hazard");
     engine::registerComponent<HazardVolume>("HazardVolume");
 }
