@@ -18,6 +18,7 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 #include "interaction/pointers/PointerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
+#include "media/localisation/LocalisationTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
@@ -61,6 +62,7 @@ void registerAllTypes() {
     registerSettingsTypes();
     registerVideoTypes();
     registerSubtitleTypes();
+    registerLocalisationTypes();
     registerLmsTypes();
     registerHazardTypes();
     registerTrenchTypes();

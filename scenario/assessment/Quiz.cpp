@@ -14,12 +14,12 @@
 #include "library/ui/ButtonBehavior.h"
 #include "media/video/VideoClip.h"
 #include "scenario/assessment/AnswerButtons.h"
+#include "scenario/assessment/AssessmentHooks.h"
 #include "scenario/assessment/PhaseHelpers.h"
 #include "scenario/assessment/QuizReport.h"
 #include "scenario/assessment/ScenarioTimer.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
 #include "scenario/driver/ScenarioController.h"
-#include "services/lms/LMSReporter.h"
 
 #include <algorithm>
 #include <array>
@@ -458,17 +458,17 @@ std::shared_ptr<Question> Quiz::RandomizeAnswerOrder(std::shared_ptr<Question> q
 }
 
 void Quiz::reportScore() {
-    LMSReporter* reporter = world().findFirst<LMSReporter>();
+    QuizScoreReceiver* reporter = world().findFirst<QuizScoreReceiver>();
     if (!reporter) return;
     QuizReport* report = quizReportScript.get();
-    reporter->quizMax = static_cast<int>(questions.size());
-    reporter->quizScore =
+    const int asked = static_cast<int>(questions.size());
+    const int right =
         report ? static_cast<int>(std::count_if(report->questionsTaken.begin(), report->questionsTaken.end(),
                                                 [](const QuizReportItem& i) { return i.gotRight; }))
                : 0;
+    reporter->SetQuizCounts(asked, right);
     // The reporter sends the counts later; the handover itself is worth a developer line.
-    world().log().info(fmt::format("Quiz counts for the reporter: {} questions, {} right", reporter->quizMax,
-                                   reporter->quizScore));
+    world().log().info(fmt::format("Quiz counts for the reporter: {} questions, {} right", asked, right));
 }
 
 void QuizPhase::describe(engine::TypeBuilder<QuizPhase>& t) {

@@ -12,7 +12,6 @@
 #include "interaction/gaze/SelectionRadial.h"
 #include "interaction/locomotion/WarpController.h"
 #include "library/ui/ButtonBehavior.h"
-#include "media/localisation/DSBLocalizer.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "platform/util/ExtensionClass.h"
 #include "scenario/assessment/PhaseHelpers.h"
@@ -51,7 +50,7 @@ engine::Image* backdropOf(engine::Image* icon) {
 } // namespace
 
 void ObservationPhase::start() {
-    dsbLocalizer = getComponent<DSBLocalizer>();
+    dsbLocalizer = getComponent<ScenarioLocalizer>();
     DynamicScript = getComponent<DynamicScenarioBuilder>();
     if (DynamicScript) scenarioController = DynamicScript->faderLocation;
     if (ScenarioController* context = scenarioController.get()) {
