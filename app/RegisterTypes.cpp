@@ -28,7 +28,7 @@
 #include "platform/settings/SettingsTypes.h"
 #include "platform/util/UtilTypes.h"
 #include "scenario/assessment/AssessmentTypes.h"
-#include "scenario/driver/ContextTypes.h"
+#include "scenario/core/ScenarioCoreTypes.h"
 #include "scenario/driver/DriverTypes.h"
 #include "scenario/observation/ObservationTypes.h"
 #include "scenario/ui/ScenarioUiTypes.h"
@@ -52,8 +52,8 @@ void registerAllTypes() {
     registerPointerTypes();
     registerLocomotionTypes();
     registerCameraTypes();
+    registerScenarioCoreTypes();
     registerDriverTypes();
-    registerContextTypes();
     registerAssessmentTypes();
     registerObservationTypes();
     registerScenarioUiTypes();

@@ -20,6 +20,7 @@
 #include "interaction/fades/Fader.h"
 #include "media/subtitles/SubtitleDisplayer.h"
 #include "media/video/VideoModuleControls.h"
+#include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "platform/settings/SettingsManager.h"
 #include "platform/util/ExtensionClass.h"
@@ -28,8 +29,8 @@
 #include "scenario/assessment/InteractiveMenu.h"
 #include "scenario/assessment/Quiz.h"
 #include "scenario/assessment/TimerRenewal.h"
+#include "scenario/core/ScenarioController.h"
 #include "scenario/driver/FreeMovePhase.h"
-#include "scenario/driver/ScenarioController.h"
 #include "scenario/observation/ObservationPhase.h"
 #include "scenario/observation/ReportController.h"
 
@@ -42,13 +43,6 @@ constexpr float kNearPanel = 1.5f;   // panels nearer to the head than this are 
 constexpr float kFixedHeight = 1.5f; // panel height after a move, and the rig's eye height
 constexpr float kSceneEventDelay = 1.5f;
 constexpr float kRestartDelay = 3.0f;
-
-bool isPhone(const std::string& id) {
-    return id == "Cardboard" || id == "iOS";
-}
-bool isHeadset(const std::string& id) {
-    return id == "Rift" || id == "Quest" || id == "Go" || id == "SteamVR";
-}
 
 engine::SceneObject* ancestor(engine::SceneObject* o, int levels) {
     for (int i = 0; o && i < levels; ++i)
@@ -124,7 +118,7 @@ DynamicScenarioBuilder::panelTemplateFor(const std::string& platform, const Modu
         ownField = webGL ? "ssPanel" : "titleTextPrefab";
     }
     const bool withImage = phase.phaseType == PhaseType::TitleWithImage;
-    if (isPhone(platform)) {
+    if (isPhoneViewer(platform)) {
         if (phase.useBranchingPanel)
             return {worldSpaceBranchingPanelPrefab, PanelParent::PanelHolder,
                     "worldSpaceBranchingPanelPrefab"};
@@ -288,8 +282,7 @@ void DynamicScenarioBuilder::showFirstPanel() {
 }
 
 void DynamicScenarioBuilder::validate(engine::Validation& v) {
-    const MultiplatformSetup* setup = world().findFirst<MultiplatformSetup>(true);
-    const std::string platform = setup ? setup->platformStringID : std::string();
+    const std::string platform = platformId();
     const bool webGL = platform == "WebGL";
 
     if (phaseList.empty()) v.fail("phaseList", "the scenario needs at least one phase");
@@ -302,7 +295,7 @@ void DynamicScenarioBuilder::validate(engine::Validation& v) {
     } else {
         if (!scenarioUI) v.fail("scenarioUI", "the holder of hidden panels is not set");
         if (!worldCanvas) v.fail("worldCanvas", "shown panels are placed under it");
-        if (isPhone(platform) && scenarioUI && !panelHolder())
+        if (isPhoneViewer(platform) && scenarioUI && !panelHolder())
             v.fail("scenarioUI", "the phone viewers' panel holder (child 3 of child 0) is missing");
     }
 
@@ -786,7 +779,7 @@ void DynamicScenarioBuilder::moveRig(const ModulePhase& phase) {
         const float parentYaw = headParent ? headParent->transform().localEulerAngles().y : 0.0f;
         return glm::vec3(angles.x, angles.y - headYaw + parentYaw, angles.z);
     };
-    const int levels = isPhone(platform) ? 4 : platform == "WebGL" ? 1 : isHeadset(platform) ? 2 : 0;
+    const int levels = isPhoneViewer(platform) ? 4 : platform == "WebGL" ? 1 : isHeadset(platform) ? 2 : 0;
     if (levels == 0) return;
     engine::SceneObject* rig = ancestor(head, levels);
     if (!rig) {
@@ -795,7 +788,7 @@ void DynamicScenarioBuilder::moveRig(const ModulePhase& phase) {
         return;
     }
     engine::Transform& r = rig->transform();
-    if (isPhone(platform)) {
+    if (isPhoneViewer(platform)) {
         r.setPosition(L.position() + glm::vec3(0.0f, kFixedHeight, 0.0f));
         r.setLocalEulerAngles(turnedAngles());
     } else if (platform == "WebGL") {
@@ -842,10 +835,28 @@ void DynamicScenarioBuilder::ResetUILocation(engine::Ref<engine::SceneObject> Re
 }
 
 // ---------------------------------------------------------------------------------------------
+// What the runners call
+
+ModulePhase* DynamicScenarioBuilder::GetCurrentPhase() {
+    return inList(currentPhaseIndex) ? &phaseList[static_cast<std::size_t>(currentPhaseIndex)] : nullptr;
+}
+
+void DynamicScenarioBuilder::PhaseDone(bool repeat) {
+    if (!repeat) currentPhaseIndex += 1;
+    StartNextPhase();
+}
+
+void DynamicScenarioBuilder::ReturnToPhase(int index) {
+    if (engine::SceneObject* panel = panelOf(currentPhaseIndex)) panel->setActive(false);
+    currentPhaseIndex = index;
+    panelTo = index;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Helpers
 
 std::string DynamicScenarioBuilder::platformId() const {
-    return MPS ? MPS->platformStringID : std::string();
+    return ::platformId(world());
 }
 
 engine::SceneObject* DynamicScenarioBuilder::panelHolder() const {

@@ -6,7 +6,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "interaction/locomotion/LocomotionHooks.h"
-#include "scenario/driver/ModulePhase.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHost.h"
 
 #include <memory>
 #include <string>
@@ -38,7 +39,7 @@ class SettingsManager;
 class SubtitleDisplayer;
 class VideoModuleControls;
 
-class DynamicScenarioBuilder : public engine::Component, public PlayerPositionSource {
+class DynamicScenarioBuilder : public engine::Component, public PlayerPositionSource, public PhaseHost {
 public:
     std::shared_ptr<engine::Texture2D> image;
     float windowHeight = 0.0f;
@@ -91,10 +92,21 @@ public:
     std::shared_ptr<engine::Prefab> SS_TitleWithImage;
     std::shared_ptr<engine::Prefab> UI_TitleWithImage;
 
+    // What the runners read and call (PhaseHost); the trainee also for the warp points.
     engine::SceneObject* GetPlayerPosition() override { return PlayerPosition.get(); }
+    std::vector<ModulePhase>& GetPhaseList() override { return phaseList; }
+    int GetCurrentPhaseIndex() const override { return currentPhaseIndex; }
+    ModulePhase* GetCurrentPhase() override;
+    engine::Canvas* GetWorldCanvas() override { return worldCanvas.get(); }
+    bool IsWebGL() const override { return isWebGL; }
+    engine::SceneObject* GetWarpPointsParent() override { return warpPointsParent.get(); }
+    engine::SceneObject* GetPanelHolder() override { return panelHolder(); }
+    ScenarioController* GetScenarioContext() override { return faderLocation.get(); }
+    void PhaseDone(bool repeat) override;
+    void ReturnToPhase(int index) override;
 
     // Phase switching.
-    void StartNextPhase();
+    void StartNextPhase() override;
     void ChangePhase(int PhaseIndex);
     void ChangePhaseTo(int PhaseIndex);
     void FadeOutAndChangePhase(int PhaseIndex);
@@ -118,13 +130,13 @@ public:
     // Operations for scene events.
     void SetActiveAfterDelay(engine::Ref<engine::SceneObject> objectToActivate);
     void SetInactiveAfterDelay(engine::Ref<engine::SceneObject> objectToHide);
-    void PlaySound(std::shared_ptr<engine::AudioClip> soundToPlay);
+    void PlaySound(std::shared_ptr<engine::AudioClip> soundToPlay) override;
     void PlaySpatialAudio(engine::Ref<engine::AudioSource> source);
     void PlayTimelineAfterDelay(engine::Ref<engine::Timeline> timelineToPlay);
     void ToggleFog();
     void CameraRotate(float rotationAmount);
     void EnableClickDrag();
-    void DisableClickDrag();
+    void DisableClickDrag() override;
     void RestartScenario();
     void QuitApp();
     void DebugFunction(std::string WhichDebug);

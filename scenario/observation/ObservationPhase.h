@@ -24,8 +24,8 @@ class Text;
 class TextMesh;
 } // namespace engine
 
-class DynamicScenarioBuilder;
 class MultiplatformSetup;
+class PhaseHost;
 class ScenarioController;
 class ScenarioMenuController;
 class ScenarioTimer;
@@ -34,7 +34,7 @@ class WarpController;
 class ObservationPhase : public engine::Component {
 public:
     engine::Ref<WarpController> warpController;
-    engine::Ref<DynamicScenarioBuilder> DynamicScript;
+    engine::Ref<PhaseHost> DynamicScript;
     engine::Ref<ScenarioLocalizer> dsbLocalizer;
     engine::Ref<MultiplatformSetup> multiplatformSetup;
     engine::Ref<ScenarioController> scenarioController;

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include <string>
-
 namespace engine {
 class Component;
 class SceneObject;
@@ -40,6 +38,3 @@ engine::Routine turnAboutOwnUp(engine::Ref<engine::SceneObject> object, float de
 // Whether the scenario driver on the runner's object lists a phase of that kind: a runner's scene
 // references only matter then.
 bool driverHasPhase(const engine::Component& runner, PhaseType type);
-
-// The platform id of the scene's platform set-up; empty without one.
-std::string scenePlatform(const engine::Component& c);

@@ -1,4 +1,4 @@
-#include "scenario/assessment/PhaseHelpers.h"
+#include "scenario/core/PhaseHelpers.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,14 +69,9 @@ engine::Routine turnAboutOwnUp(engine::Ref<engine::SceneObject> object, float de
 }
 
 bool driverHasPhase(const engine::Component& runner, PhaseType type) {
-    const auto* driver = runner.getComponent<DynamicScenarioBuilder>();
+    PhaseHost* driver = runner.getComponent<PhaseHost>();
     if (!driver) return false;
-    for (const ModulePhase& p : driver->phaseList)
+    for (const ModulePhase& p : driver->GetPhaseList())
         if (p.phaseType == type) return true;
     return false;
-}
-
-std::string scenePlatform(const engine::Component& c) {
-    const MultiplatformSetup* setup = c.world().findFirst<MultiplatformSetup>(true);
-    return setup ? setup->platformStringID : std::string();
 }
