@@ -15,8 +15,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
-void placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanvas,
-                        const engine::SceneObject* head, std::optional<float> height) {
+namespace {
+constexpr float kNearPanel = 1.5f; // panels nearer to the head than this are pushed back
+} // namespace
+
+std::optional<float> placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanvas,
+                                        const engine::SceneObject* head, std::optional<float> height) {
     engine::Transform& t = panel.transform();
     t.setEulerAngles({0.0f, t.eulerAngles().y, 0.0f});
     if (worldCanvas) t.setParent(worldCanvas, true);
@@ -26,11 +30,19 @@ void placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanv
     else if (head)
         p.y = head->transform().position().y;
     t.setPosition(p);
-    if (head && glm::distance(t.position(), head->transform().position()) < 1.5f) {
-        t.translate({0.0f, 0.0f, 1.0f});
-        glm::vec3 e = t.localEulerAngles();
+    return pushIfNear(panel, head);
+}
+
+std::optional<float> pushIfNear(engine::SceneObject& panel, const engine::SceneObject* head) {
+    if (!head) return std::nullopt;
+    engine::Transform& t = panel.transform();
+    const float d = glm::distance(t.position(), head->transform().position());
+    if (d < kNearPanel) {
+        t.translate({0.0f, 0.0f, 1.0f}, engine::Space::Self);
+        const glm::vec3 e = t.localEulerAngles();
         t.setLocalEulerAngles({e.x, e.y, 0.0f});
     }
+    return d;
 }
 
 void refreshPanel(engine::SceneObject* panel) {

@@ -10,6 +10,7 @@
 #include "scenario/core/PhaseHost.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,9 @@ protected:
     void validate(engine::Validation& v) override;
 
 private:
+    // The wait of the delayed scene-event operations and of the fade before a move.
+    static constexpr float kSceneEventDelay = 1.5f;
+
     void dispatchPhase(int k);
     void buildPanel(int index);
     void addPanelButtons(int index, engine::SceneObject& panel);
@@ -182,6 +186,7 @@ private:
 
     void placeBeforeTrainee(engine::SceneObject& panel, bool atEyeHeight);
     void pushIfNear(engine::SceneObject& panel);
+    void logDistance(std::optional<float> distance);
     void returnToHolder(engine::SceneObject& panel);
     void moveRig(const ModulePhase& phase);
     void handToChecklist(const ModulePhase& phase);
