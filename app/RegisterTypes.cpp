@@ -18,6 +18,7 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 #include "interaction/pointers/PointerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
+#include "media/localisation/LocalisationTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
@@ -27,7 +28,7 @@
 #include "platform/settings/SettingsTypes.h"
 #include "platform/util/UtilTypes.h"
 #include "scenario/assessment/AssessmentTypes.h"
-#include "scenario/driver/ContextTypes.h"
+#include "scenario/core/ScenarioCoreTypes.h"
 #include "scenario/driver/DriverTypes.h"
 #include "scenario/observation/ObservationTypes.h"
 #include "scenario/ui/ScenarioUiTypes.h"
@@ -51,8 +52,8 @@ void registerAllTypes() {
     registerPointerTypes();
     registerLocomotionTypes();
     registerCameraTypes();
+    registerScenarioCoreTypes();
     registerDriverTypes();
-    registerContextTypes();
     registerAssessmentTypes();
     registerObservationTypes();
     registerScenarioUiTypes();
@@ -61,6 +62,7 @@ void registerAllTypes() {
     registerSettingsTypes();
     registerVideoTypes();
     registerSubtitleTypes();
+    registerLocalisationTypes();
     registerLmsTypes();
     registerHazardTypes();
     registerTrenchTypes();

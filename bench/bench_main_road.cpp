@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/gl/GlModule.h"
 #include "engine/scene/SceneManager.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
 
 #include <benchmark/benchmark.h>

@@ -16,6 +16,29 @@ constexpr float kDisplayDistance = 5.0f;
 constexpr float kDisplaySeconds = 3.0f;
 } // namespace
 
+void Hazard::SetParentIdentification(HazardIdentification* hazardIdentification) {
+    m_ParentIdentification = hazardIdentification;
+    HazardVolume* volume = m_TriggerVolume.get();
+    if (!volume || !hazardIdentification) return;
+    // Bound to the owner, whose list holds this record: the entry goes when the owner goes.
+    volume->m_OnInteracted.add(*hazardIdentification, [this] { OnInteracted(); });
+}
+
+void Hazard::OnInteracted() {
+    HazardIdentification* owner = m_ParentIdentification.get();
+    if (!owner) return;
+    owner->world().log().info("On Interacted!");
+    owner->ShowHazard(*this);
+}
+
+void Hazard::describe(engine::TypeBuilder<Hazard>& t) {
+    t.field("m_Name", &Hazard::m_Name);
+    t.field("m_Image", &Hazard::m_Image);
+    t.field("m_TriggerVolume", &Hazard::m_TriggerVolume);
+    t.field("m_IsIdentified", &Hazard::m_IsIdentified);
+    t.field("m_ParentIdentification", &Hazard::m_ParentIdentification);
+}
+
 void HazardIdentification::start() {
     for (Hazard& hazard : m_Hazards)
         hazard.SetParentIdentification(this);

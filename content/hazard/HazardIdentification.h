@@ -1,6 +1,7 @@
 #pragma once
-// The hazard-identification game after a video: each hazard found through its volume is named in
-// front of the trainee and pictured on the selection screen for 3 s, with a remaining count.
+// The hazard-identification game after a video: a record per hazard, and the game that names each
+// hazard found through its volume in front of the trainee and pictures it on the selection screen
+// for 3 s, with a remaining count.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneEvent.h"
@@ -8,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,6 +20,22 @@ class Text;
 class Texture2D;
 struct Prefab;
 } // namespace engine
+
+class HazardIdentification;
+
+struct Hazard {
+    std::string m_Name;
+    std::shared_ptr<engine::Texture2D> m_Image;
+    engine::Ref<HazardVolume> m_TriggerVolume;
+    bool m_IsIdentified = false;
+    engine::Ref<HazardIdentification> m_ParentIdentification;
+
+    // The record must stay where it is while its owner lives: the volume calls back into it.
+    void SetParentIdentification(HazardIdentification* hazardIdentification);
+    void OnInteracted();
+
+    static void describe(engine::TypeBuilder<Hazard>& t);
+};
 
 class HazardIdentification : public engine::Component {
 public:

@@ -4,5 +4,6 @@
 #include "engine/core/TypeBuilder.h"
 
 void registerHazardTypes() {
+    engine::registerRecord<Hazard>("Hazard");
     engine::registerComponent<HazardIdentification>("HazardIdentification");
 }

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the hazard-identification components (idempotent).
+// Registers the hazard records and the hazard-identification game (idempotent).
 void registerHazardTypes();

@@ -11,8 +11,8 @@
 #include "interaction/locomotion/WarpController.h"
 #include "interaction/pointers/FPSRaycaster.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
+#include "scenario/core/ScenarioController.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
 #include "scenario/ui/TrackMenuToCamera.h"
 
 #include <iterator>

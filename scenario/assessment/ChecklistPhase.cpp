@@ -9,8 +9,9 @@
 #include "engine/ui/Text.h"
 #include "interaction/fades/Fader.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/assessment/PhaseHelpers.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHelpers.h"
+#include "scenario/core/PhaseHost.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ void setLineLabel(engine::SceneObject* line, int child, const std::string& text)
 }
 
 } // namespace
-
-void ChecklistItem::describe(engine::TypeBuilder<ChecklistItem>& t) {
-    t.field("itemHeading", &ChecklistItem::itemHeading);
-    t.field("possibleDamage", &ChecklistItem::possibleDamage);
-}
 
 void ChecklistPhase::describe(engine::TypeBuilder<ChecklistPhase>& t) {
     t.base<engine::Component>();
@@ -74,7 +70,7 @@ void ChecklistPhase::describe(engine::TypeBuilder<ChecklistPhase>& t) {
 }
 
 void ChecklistPhase::start() {
-    DSB = world().findFirst<DynamicScenarioBuilder>();
+    DSB = world().findFirst<PhaseHost>();
     MPS = world().findFirst<MultiplatformSetup>();
 }
 
@@ -102,7 +98,7 @@ void ChecklistPhase::StartChecklistPhase() {
     }
     engine::SceneObject* canvas = WebGLCanvas.get();
     if (walkAroundObject) {
-        if (DSB && DSB->warpPointsParent) DSB->warpPointsParent->setActive(true);
+        if (engine::SceneObject* points = DSB ? DSB->GetWarpPointsParent() : nullptr) points->setActive(true);
     } else if (rotationButtonPrefab) {
         currentRotationButtons = engine::instantiate(world(), *rotationButtonPrefab, canvas);
         if (engine::Button* turn = buttonAt(currentRotationButtons.get(), 0))
@@ -190,10 +186,7 @@ engine::Routine ChecklistPhase::CheckAnswers() {
     if (currentRotationButtons) world().destroy(*currentRotationButtons);
     if (objectInScene) objectInScene->setActive(false);
     checking_ = false;
-    if (DynamicScenarioBuilder* driver = DSB.get()) {
-        if (!(repeatPhaseUponFailure && phaseFailed)) driver->currentPhaseIndex += 1;
-        driver->StartNextPhase();
-    }
+    if (PhaseHost* driver = DSB.get()) driver->PhaseDone(repeatPhaseUponFailure && phaseFailed);
     if (fader) fader->StartFadeIn();
 }
 

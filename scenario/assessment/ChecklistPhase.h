@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "scenario/core/ChecklistItem.h"
 
 #include <memory>
 #include <string>
@@ -17,16 +18,8 @@ class SceneObject;
 struct Prefab;
 } // namespace engine
 
-class DynamicScenarioBuilder;
 class MultiplatformSetup;
-
-// One line of a checklist: the part's name and what to look for.
-struct ChecklistItem {
-    std::string itemHeading;
-    std::string possibleDamage;
-
-    static void describe(engine::TypeBuilder<ChecklistItem>& t);
-};
+class PhaseHost;
 
 class ChecklistPhase : public engine::Component {
 public:
@@ -41,7 +34,7 @@ public:
     std::shared_ptr<engine::Prefab> rotationButtonPrefab;
     engine::Color checklistColor1{0.9f, 0.9f, 0.9f, 1.0f};
     engine::Color checklistColor2{1.0f, 1.0f, 1.0f, 1.0f};
-    engine::Ref<DynamicScenarioBuilder> DSB;
+    engine::Ref<PhaseHost> DSB;
     engine::Ref<MultiplatformSetup> MPS;
     int currentUnsafeItems = 0;
     // Run-time, one entry per line: the part is intact; the trainee's verdict (safe); a verdict given.

@@ -8,9 +8,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "scenario/assessment/PhaseHelpers.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHelpers.h"
+#include "scenario/core/PhaseHost.h"
+#include "scenario/core/ScenarioController.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void InspectionPhase::describe(engine::TypeBuilder<InspectionPhase>& t) {
 }
 
 void InspectionPhase::start() {
-    DSB = getComponent<DynamicScenarioBuilder>();
+    DSB = getComponent<PhaseHost>();
 }
 
 void InspectionPhase::validate(engine::Validation& v) {
@@ -123,10 +124,10 @@ void InspectionPhase::StartRotateObject() {
 }
 
 engine::Routine InspectionPhase::inspectionSequence() {
-    DynamicScenarioBuilder* driver = DSB.get();
+    PhaseHost* driver = DSB.get();
     if (engine::SceneObject* panel = inspectionCanvas.get()) {
-        placeBeforeTrainee(*panel, driver ? transformOf(driver->worldCanvas.get()) : nullptr,
-                           driver ? driver->PlayerPosition.get() : nullptr, 1.5f);
+        placeBeforeTrainee(*panel, driver ? transformOf(driver->GetWorldCanvas()) : nullptr,
+                           driver ? driver->GetPlayerPosition() : nullptr, 1.5f);
         panel->setActive(true);
     }
     engine::Ref<engine::SceneObject> gauge = pressureGaugeGraphic;
@@ -179,9 +180,7 @@ engine::Routine InspectionPhase::inspectionSequence() {
     world().log().info("All inspections finished");
     setActive(inspectionCanvas.get(), false);
     driver = DSB.get();
-    if (driver && driver->currentPhaseIndex >= 0 &&
-        driver->currentPhaseIndex < static_cast<int>(driver->phaseList.size()))
-        driver->phaseList[static_cast<std::size_t>(driver->currentPhaseIndex)].runAfterPhase.invoke();
+    if (ModulePhase* phase = driver ? driver->GetCurrentPhase() : nullptr) phase->runAfterPhase.invoke();
 }
 
 engine::Routine InspectionPhase::rotateObject() {

@@ -16,8 +16,8 @@ class SceneObject;
 class TextMesh;
 } // namespace engine
 
-class DynamicScenarioBuilder;
 class InspectionPhase;
+class PhaseHost;
 class ScenarioController;
 
 struct InspectionItem {
@@ -62,7 +62,7 @@ public:
     bool currentInspectionFound = false;
     engine::Ref<engine::SceneObject> currentlyInspectedObject;
     engine::Ref<InspectionItemBehavior> inspectedObject;
-    engine::Ref<DynamicScenarioBuilder> DSB;
+    engine::Ref<PhaseHost> DSB;
     bool currentlyRotating = false;
 
     void StartInspectionPhase();

@@ -8,17 +8,10 @@
 #include "engine/ui/Text.h"
 #include "library/ui/ButtonBehavior.h"
 #include "scenario/assessment/AnswerButtons.h"
-#include "scenario/assessment/PhaseHelpers.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
-
-void PlayerChoices::describe(engine::TypeBuilder<PlayerChoices>& t) {
-    t.field("question", &PlayerChoices::question);
-    t.field("runOnComplete", &PlayerChoices::runOnComplete);
-    t.field("onComplete", &PlayerChoices::onComplete);
-    t.field("onSuccess", &PlayerChoices::onSuccess);
-    t.field("onFail", &PlayerChoices::onFail);
-}
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHelpers.h"
+#include "scenario/core/PhaseHost.h"
+#include "scenario/core/ScenarioController.h"
 
 void InteractiveMenu::describe(engine::TypeBuilder<InteractiveMenu>& t) {
     t.base<engine::Component>();
@@ -42,7 +35,7 @@ void InteractiveMenu::describe(engine::TypeBuilder<InteractiveMenu>& t) {
 }
 
 void InteractiveMenu::start() {
-    DynamicScript = getComponent<DynamicScenarioBuilder>();
+    DynamicScript = getComponent<PhaseHost>();
     scenarioController = world().findFirst<ScenarioController>();
 }
 

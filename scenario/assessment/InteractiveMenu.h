@@ -6,9 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
-#include "engine/core/ValueTraits.h"
-#include "scenario/assessment/QuizRecords.h"
-#include "scenario/driver/RecordEvent.h"
+#include "scenario/core/PlayerChoices.h"
 
 #include <memory>
 #include <vector>
@@ -20,26 +18,15 @@ class SceneObject;
 class Text;
 } // namespace engine
 
-class DynamicScenarioBuilder;
+class PhaseHost;
 class ScenarioController;
-
-// One choice of a menu phase.
-struct PlayerChoices {
-    std::shared_ptr<Question> question;
-    bool runOnComplete = false;
-    RecordEvent onComplete;
-    RecordEvent onSuccess;
-    RecordEvent onFail;
-
-    static void describe(engine::TypeBuilder<PlayerChoices>& t);
-};
 
 class InteractiveMenu : public engine::Component {
 public:
     engine::Color correctColor{0.0f, 1.0f, 0.0f, 1.0f};
     engine::Color wrongColor{1.0f, 0.0f, 0.0f, 1.0f};
     engine::Color defaultColor{1.0f, 1.0f, 1.0f, 1.0f};
-    engine::Ref<DynamicScenarioBuilder> DynamicScript;
+    engine::Ref<PhaseHost> DynamicScript;
     engine::Ref<engine::SceneObject> UiElement;
     engine::Ref<engine::Text> Title;
     engine::Ref<engine::SceneObject> Answers;

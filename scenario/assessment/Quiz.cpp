@@ -13,13 +13,15 @@
 #include "interaction/fades/Fader.h"
 #include "library/ui/ButtonBehavior.h"
 #include "media/video/VideoClip.h"
+#include "platform/PlatformId.h"
 #include "scenario/assessment/AnswerButtons.h"
-#include "scenario/assessment/PhaseHelpers.h"
+#include "scenario/assessment/AssessmentHooks.h"
 #include "scenario/assessment/QuizReport.h"
-#include "scenario/assessment/ScenarioTimer.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
-#include "services/lms/LMSReporter.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHelpers.h"
+#include "scenario/core/PhaseHost.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 
 #include <algorithm>
 #include <array>
@@ -113,13 +115,13 @@ void Quiz::describe(engine::TypeBuilder<Quiz>& t) {
 }
 
 void Quiz::start() {
-    DynamicScript = getComponent<DynamicScenarioBuilder>();
+    DynamicScript = getComponent<PhaseHost>();
     startRoutine(collectScreens());
 }
 
 void Quiz::validate(engine::Validation& v) {
     if (!driverHasPhase(*this, PhaseType::Quiz)) return;
-    if (scenePlatform(*this) == "WebGL") {
+    if (platformId(world()) == "WebGL") {
         if (!SS_Canvas) v.fail("SS_Canvas", "the browser build's question panels are its children");
     } else {
         if (!uiScaler) v.fail("uiScaler", "the world-space question panels are its children");
@@ -188,8 +190,8 @@ engine::Routine Quiz::PromptQuestions() {
         auto answered = [q = question.get()] { return q->isCompleted; };
         co_await engine::until(answered);
         if (!isWebGL && quizCanvas) {
-            engine::SceneObject* holder = DynamicScript ? childOf(DynamicScript->scenarioUI, 0) : nullptr;
-            if (holder && holder->child(3)) quizCanvas->setParent(holder->child(3), true);
+            if (engine::SceneObject* holder = DynamicScript ? DynamicScript->GetPanelHolder() : nullptr)
+                quizCanvas->setParent(holder, true);
         }
     }
     if (quizCanvas) {
@@ -243,11 +245,8 @@ void Quiz::choosePanel(const Question& question) {
 }
 
 void Quiz::placePanel(engine::SceneObject& panel, bool isResultScreen) {
-    DynamicScenarioBuilder* driver = DynamicScript.get();
-    const ModulePhase* phase = nullptr;
-    if (driver && driver->currentPhaseIndex >= 0 &&
-        driver->currentPhaseIndex < static_cast<int>(driver->phaseList.size()))
-        phase = &driver->phaseList[static_cast<std::size_t>(driver->currentPhaseIndex)];
+    PhaseHost* driver = DynamicScript.get();
+    const ModulePhase* phase = driver ? driver->GetCurrentPhase() : nullptr;
     engine::Transform* canvas = transformOf(worldCanvas.get());
     bool useStatic = usingStaticQuizPosition && staticQuizPosition;
     if (phase && phase->dontMovePanel) {
@@ -257,7 +256,7 @@ void Quiz::placePanel(engine::SceneObject& panel, bool isResultScreen) {
                                                      place->transform().rotation());
         useStatic = useStatic && !isResultScreen;
     } else {
-        placeBeforeTrainee(panel, canvas, driver ? driver->PlayerPosition.get() : nullptr);
+        placeBeforeTrainee(panel, canvas, driver ? driver->GetPlayerPosition() : nullptr);
     }
     if (useStatic)
         panel.transform().setPositionAndRotation(staticQuizPosition->transform().position(),
@@ -458,17 +457,17 @@ std::shared_ptr<Question> Quiz::RandomizeAnswerOrder(std::shared_ptr<Question> q
 }
 
 void Quiz::reportScore() {
-    LMSReporter* reporter = world().findFirst<LMSReporter>();
+    QuizScoreReceiver* reporter = world().findFirst<QuizScoreReceiver>();
     if (!reporter) return;
     QuizReport* report = quizReportScript.get();
-    reporter->quizMax = static_cast<int>(questions.size());
-    reporter->quizScore =
+    const int asked = static_cast<int>(questions.size());
+    const int right =
         report ? static_cast<int>(std::count_if(report->questionsTaken.begin(), report->questionsTaken.end(),
                                                 [](const QuizReportItem& i) { return i.gotRight; }))
                : 0;
+    reporter->SetQuizCounts(asked, right);
     // The reporter sends the counts later; the handover itself is worth a developer line.
-    world().log().info(fmt::format("Quiz counts for the reporter: {} questions, {} right", reporter->quizMax,
-                                   reporter->quizScore));
+    world().log().info(fmt::format("Quiz counts for the reporter: {} questions, {} right", asked, right));
 }
 
 void QuizPhase::describe(engine::TypeBuilder<QuizPhase>& t) {

@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
-#include "scenario/assessment/QuizRecords.h"
+#include "scenario/core/QuizRecords.h"
 
 #include <memory>
 #include <string>
@@ -24,8 +24,8 @@ class TextMesh;
 class VideoPlayer;
 } // namespace engine
 
-class DynamicScenarioBuilder;
 class Fader;
+class PhaseHost;
 class QuizReport;
 class ScenarioController;
 class ScenarioTimer;
@@ -39,7 +39,7 @@ public:
     bool isWebGL = false;
     bool usingStaticQuizPosition = false;
     engine::Ref<engine::SceneObject> staticQuizPosition;
-    engine::Ref<DynamicScenarioBuilder> DynamicScript;
+    engine::Ref<PhaseHost> DynamicScript;
     bool randomQuestions = false;
     engine::Ref<engine::Canvas> worldCanvas;
     engine::Ref<engine::SceneObject> uiScaler;

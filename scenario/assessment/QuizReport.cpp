@@ -8,7 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "scenario/assessment/PhaseHelpers.h"
+#include "scenario/core/PhaseHelpers.h"
 
 #include <algorithm>
 #include <fmt/format.h>

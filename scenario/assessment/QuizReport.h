@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneEvent.h"
-#include "scenario/assessment/QuizRecords.h"
+#include "scenario/core/QuizRecords.h"
 
 #include <memory>
 #include <string>

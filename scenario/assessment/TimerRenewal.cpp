@@ -8,12 +8,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "library/ui/ButtonBehavior.h"
+#include "platform/PlatformId.h"
 #include "platform/util/ExtensionClass.h"
 #include "scenario/assessment/AnswerButtons.h"
-#include "scenario/assessment/PhaseHelpers.h"
-#include "scenario/assessment/ScenarioTimer.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/PhaseHelpers.h"
+#include "scenario/core/PhaseHost.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ void TimerRenewal::describe(engine::TypeBuilder<TimerRenewal>& t) {
 }
 
 void TimerRenewal::start() {
-    DynamicScript = getComponent<DynamicScenarioBuilder>();
+    DynamicScript = getComponent<PhaseHost>();
     plus30Button = panelButton(renewTimerCanvas, 0);
     plus60Button = panelButton(renewTimerCanvas, 1);
     finishButton = panelButton(renewTimerCanvas, 2);
@@ -64,7 +65,7 @@ void TimerRenewal::start() {
 void TimerRenewal::validate(engine::Validation& v) {
     if (!scenarioController)
         v.fail("scenarioController", "the scenario context gives the timer and the head");
-    if (scenePlatform(*this) == "WebGL") {
+    if (platformId(world()) == "WebGL") {
         if (!SS_renewTimerCanvas) v.fail("SS_renewTimerCanvas", "the browser build offers this panel");
     } else {
         if (!renewTimerCanvas) v.fail("renewTimerCanvas", "headsets and phones offer this panel");
@@ -83,7 +84,7 @@ void TimerRenewal::PromptRenewal() {
     } else if (engine::SceneObject* panel = renewTimerCanvas.get()) {
         panel->setActive(true);
         placeBeforeTrainee(*panel, transformOf(worldCanvas.get()),
-                           DynamicScript ? DynamicScript->PlayerPosition.get() : nullptr);
+                           DynamicScript ? DynamicScript->GetPlayerPosition() : nullptr);
     }
     wire(plus30, 30);
     wire(plus60, 60);

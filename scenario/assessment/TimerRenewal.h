@@ -17,13 +17,13 @@ class Canvas;
 class SceneObject;
 } // namespace engine
 
-class DynamicScenarioBuilder;
+class PhaseHost;
 class ScenarioController;
 
 class TimerRenewal : public engine::Component {
 public:
     engine::Ref<ScenarioController> scenarioController;
-    engine::Ref<DynamicScenarioBuilder> DynamicScript;
+    engine::Ref<PhaseHost> DynamicScript;
     engine::Ref<engine::SceneObject> renewTimerCanvas;
     engine::Ref<engine::SceneObject> SS_renewTimerCanvas;
     engine::Ref<engine::Button> plus30Button;

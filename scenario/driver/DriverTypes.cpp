@@ -2,13 +2,9 @@
 
 #include "engine/core/TypeBuilder.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ModulePhase.h"
+#include "scenario/driver/FreeMovePhase.h"
 
 void registerDriverTypes() {
-    using engine::registerRecord;
-    registerRecord<DynamicButtonContents>("DynamicButtonContents");
-    registerRecord<BranchingButtonContents>("BranchingButtonContents");
-    registerRecord<EventButtonPair>("EventButtonPair");
-    registerRecord<ModulePhase>("ModulePhase");
     engine::registerComponent<DynamicScenarioBuilder>("DynamicScenarioBuilder");
+    engine::registerComponent<FreeMovePhase>("FreeMovePhase");
 }

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the scenario driver, its records and the scenario context (idempotent).
+// Registers the scenario driver and the free-move phase (idempotent).
 void registerDriverTypes();

@@ -6,9 +6,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "interaction/locomotion/LocomotionHooks.h"
-#include "scenario/driver/ModulePhase.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHost.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,7 @@ class SettingsManager;
 class SubtitleDisplayer;
 class VideoModuleControls;
 
-class DynamicScenarioBuilder : public engine::Component, public PlayerPositionSource {
+class DynamicScenarioBuilder : public engine::Component, public PlayerPositionSource, public PhaseHost {
 public:
     std::shared_ptr<engine::Texture2D> image;
     float windowHeight = 0.0f;
@@ -91,10 +93,21 @@ public:
     std::shared_ptr<engine::Prefab> SS_TitleWithImage;
     std::shared_ptr<engine::Prefab> UI_TitleWithImage;
 
+    // What the runners read and call (PhaseHost); the trainee also for the warp points.
     engine::SceneObject* GetPlayerPosition() override { return PlayerPosition.get(); }
+    std::vector<ModulePhase>& GetPhaseList() override { return phaseList; }
+    int GetCurrentPhaseIndex() const override { return currentPhaseIndex; }
+    ModulePhase* GetCurrentPhase() override;
+    engine::Canvas* GetWorldCanvas() override { return worldCanvas.get(); }
+    bool IsWebGL() const override { return isWebGL; }
+    engine::SceneObject* GetWarpPointsParent() override { return warpPointsParent.get(); }
+    engine::SceneObject* GetPanelHolder() override { return panelHolder(); }
+    ScenarioController* GetScenarioContext() override { return faderLocation.get(); }
+    void PhaseDone(bool repeat) override;
+    void ReturnToPhase(int index) override;
 
     // Phase switching.
-    void StartNextPhase();
+    void StartNextPhase() override;
     void ChangePhase(int PhaseIndex);
     void ChangePhaseTo(int PhaseIndex);
     void FadeOutAndChangePhase(int PhaseIndex);
@@ -118,13 +131,13 @@ public:
     // Operations for scene events.
     void SetActiveAfterDelay(engine::Ref<engine::SceneObject> objectToActivate);
     void SetInactiveAfterDelay(engine::Ref<engine::SceneObject> objectToHide);
-    void PlaySound(std::shared_ptr<engine::AudioClip> soundToPlay);
+    void PlaySound(std::shared_ptr<engine::AudioClip> soundToPlay) override;
     void PlaySpatialAudio(engine::Ref<engine::AudioSource> source);
     void PlayTimelineAfterDelay(engine::Ref<engine::Timeline> timelineToPlay);
     void ToggleFog();
     void CameraRotate(float rotationAmount);
     void EnableClickDrag();
-    void DisableClickDrag();
+    void DisableClickDrag() override;
     void RestartScenario();
     void QuitApp();
     void DebugFunction(std::string WhichDebug);
@@ -155,6 +168,9 @@ protected:
     void validate(engine::Validation& v) override;
 
 private:
+    // The wait of the delayed scene-event operations and of the fade before a move.
+    static constexpr float kSceneEventDelay = 1.5f;
+
     void dispatchPhase(int k);
     void buildPanel(int index);
     void addPanelButtons(int index, engine::SceneObject& panel);
@@ -170,6 +186,7 @@ private:
 
     void placeBeforeTrainee(engine::SceneObject& panel, bool atEyeHeight);
     void pushIfNear(engine::SceneObject& panel);
+    void logDistance(std::optional<float> distance);
     void returnToHolder(engine::SceneObject& panel);
     void moveRig(const ModulePhase& phase);
     void handToChecklist(const ModulePhase& phase);

@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "interaction/locomotion/WarpController.h"
-#include "scenario/assessment/ScenarioTimer.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 
 void FreeMovePhase::describe(engine::TypeBuilder<FreeMovePhase>& t) {
     t.base<engine::Component>();

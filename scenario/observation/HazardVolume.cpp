@@ -1,36 +1,11 @@
 #include "scenario/observation/HazardVolume.h"
 
-#include "content/hazard/HazardIdentification.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/Selectable.h"
 #include "interaction/gaze/SelectionRadial.h"
 #include "interaction/gaze/VRInteractiveItem.h"
 #include "interaction/pointers/LaserPointerInteraction.h"
-
-void Hazard::SetParentIdentification(HazardIdentification* hazardIdentification) {
-    m_ParentIdentification = hazardIdentification;
-    HazardVolume* volume = m_TriggerVolume.get();
-    if (!volume || !hazardIdentification) return;
-    // Bound to the owner, whose list holds this record: the entry goes when the owner goes.
-    volume->m_OnInteracted.add(*hazardIdentification, [this] { OnInteracted(); });
-}
-
-void Hazard::OnInteracted() {
-    HazardIdentification* owner = m_ParentIdentification.get();
-    if (!owner) return;
-    owner->world().log().info("On Interacted!");
-    owner->ShowHazard(*this);
-}
-
-void Hazard::describe(engine::TypeBuilder<Hazard>& t) {
-    t.field("m_Name", &Hazard::m_Name);
-    t.field("m_Image", &Hazard::m_Image);
-    t.field("m_TriggerVolume", &Hazard::m_TriggerVolume);
-    t.field("m_IsIdentified", &Hazard::m_IsIdentified);
-    t.field("m_ParentIdentification", &Hazard::m_ParentIdentification);
-}
 
 void HazardVolume::awake() {
     if (!sRadial) {

@@ -1,38 +1,18 @@
 #pragma once
-// The hazards of the video hazard identification: a record per hazard, and the selectable region
-// (collider and UI button) that reports it to its owner when chosen by gaze dwell, laser or click.
+// A selectable region (collider and UI button) of the video hazard identification: raises
+// m_OnInteracted when chosen by gaze dwell, laser or click; the hazard game listens to it.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-
-#include <memory>
-#include <string>
 
 namespace engine {
 template <class T> class TypeBuilder;
 class Button;
 class SceneObject;
-class Texture2D;
 } // namespace engine
 
-class HazardIdentification;
-class HazardVolume;
 class SelectionRadial;
 class VRInteractiveItem;
-
-struct Hazard {
-    std::string m_Name;
-    std::shared_ptr<engine::Texture2D> m_Image;
-    engine::Ref<HazardVolume> m_TriggerVolume;
-    bool m_IsIdentified = false;
-    engine::Ref<HazardIdentification> m_ParentIdentification;
-
-    // The record must stay where it is while its owner lives: the volume calls back into it.
-    void SetParentIdentification(HazardIdentification* hazardIdentification);
-    void OnInteracted();
-
-    static void describe(engine::TypeBuilder<Hazard>& t);
-};
 
 class HazardVolume : public engine::Component {
 public:

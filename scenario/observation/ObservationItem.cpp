@@ -7,7 +7,7 @@
 #include "interaction/gaze/SelectionRadial.h"
 #include "interaction/gaze/VRInteractiveItem.h"
 #include "interaction/pointers/LaserPointerInteraction.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
+#include "scenario/core/PhaseHost.h"
 #include "scenario/observation/ObservationPhase.h"
 #include "scenario/observation/ScrollingContentHandler.h"
 
@@ -42,8 +42,8 @@ void ObservationItemBehavior::onDestroy() {
 }
 
 bool ObservationItemBehavior::isWebGL() const {
-    const auto* driver = world().findFirst<DynamicScenarioBuilder>(true);
-    return driver && driver->isWebGL;
+    const PhaseHost* driver = world().findFirst<PhaseHost>(true);
+    return driver && driver->IsWebGL();
 }
 
 void ObservationItemBehavior::HandleOnOver() {

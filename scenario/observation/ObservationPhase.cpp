@@ -12,13 +12,14 @@
 #include "interaction/gaze/SelectionRadial.h"
 #include "interaction/locomotion/WarpController.h"
 #include "library/ui/ButtonBehavior.h"
-#include "media/localisation/DSBLocalizer.h"
+#include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "platform/util/ExtensionClass.h"
-#include "scenario/assessment/PhaseHelpers.h"
-#include "scenario/assessment/ScenarioTimer.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHelpers.h"
+#include "scenario/core/PhaseHost.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/observation/ObjectHighlight.h"
 #include "scenario/ui/ScenarioMenuController.h"
 
@@ -30,12 +31,6 @@ namespace {
 constexpr float kFoundDisplaySeconds = 8.0f;
 const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
-bool isHeadset(const std::string& id) {
-    return id == "Go" || id == "Quest" || id == "Rift" || id == "SteamVR";
-}
-bool isPhone(const std::string& id) {
-    return id == "iOS" || id == "Cardboard";
-}
 void setColliderEnabled(ObservationItem& item, bool on) {
     if (engine::Collider* c = item.collider.get()) c->setEnabled(on);
 }
@@ -51,9 +46,9 @@ engine::Image* backdropOf(engine::Image* icon) {
 } // namespace
 
 void ObservationPhase::start() {
-    dsbLocalizer = getComponent<DSBLocalizer>();
-    DynamicScript = getComponent<DynamicScenarioBuilder>();
-    if (DynamicScript) scenarioController = DynamicScript->faderLocation;
+    dsbLocalizer = getComponent<ScenarioLocalizer>();
+    DynamicScript = getComponent<PhaseHost>();
+    if (DynamicScript) scenarioController = DynamicScript->GetScenarioContext();
     if (ScenarioController* context = scenarioController.get()) {
         warpController = context->getComponent<WarpController>();
         // A scene whose warp controller sits elsewhere still gets the movement lock.
@@ -71,14 +66,13 @@ void ObservationPhase::validate(engine::Validation& v) {
         return;
     }
     if (isHeadset(id) && !OVRObsIcon) v.fail("OVRObsIcon", "the headset's found icon");
-    if (isPhone(id) && !CardboardObsIcon) v.fail("CardboardObsIcon", "the phone viewer's found icon");
+    if (isPhoneViewer(id) && !CardboardObsIcon) v.fail("CardboardObsIcon", "the phone viewer's found icon");
     if (!missedObservationsCanvas) v.fail("missedObservationsCanvas", "the world-space missed-item prompt");
     if (!worldCanvas) v.fail("worldCanvas", "the missed-item prompt is placed under it");
 }
 
 std::string ObservationPhase::platformId() const {
-    if (const MultiplatformSetup* s = multiplatformSetup.get()) return s->platformStringID;
-    return scenePlatform(*this);
+    return ::platformId(world());
 }
 
 ScenarioTimer* ObservationPhase::timer() const {
@@ -162,7 +156,7 @@ void ObservationPhase::StartObservationPhase() {
 
     const std::string id = platformId();
     observationIcon = nullptr;
-    if (isHeadset(id) || isPhone(id)) {
+    if (isHeadset(id) || isPhoneViewer(id)) {
         observationIcon = isHeadset(id) ? OVRObsIcon : CardboardObsIcon;
         observationText =
             observationIcon ? observationIcon->getComponentInChildren<engine::TextMesh>(true) : nullptr;
@@ -337,11 +331,11 @@ void ObservationPhase::ReparentScrollingPanelToWorldCanvas() {
     engine::SceneObject* panel = ScrollingPanel.get();
     if (!panel) return;
     engine::Transform& t = panel->transform();
-    if (DynamicScript && DynamicScript->worldCanvas)
-        t.setParent(&DynamicScript->worldCanvas->transform(), true);
-    if (DynamicScript && DynamicScript->PlayerPosition) {
+    if (engine::Canvas* canvas = DynamicScript ? DynamicScript->GetWorldCanvas() : nullptr)
+        t.setParent(&canvas->transform(), true);
+    if (engine::SceneObject* head = DynamicScript ? DynamicScript->GetPlayerPosition() : nullptr) {
         glm::vec3 p = t.position();
-        p.y = DynamicScript->PlayerPosition->transform().position().y;
+        p.y = head->transform().position().y;
         t.setPosition(p);
     }
     t.setEulerAngles({0.0f, t.eulerAngles().y, 0.0f});
@@ -352,9 +346,7 @@ void ObservationPhase::ReparentScrollingPanelToScenarioUI() {
     engine::SceneObject* panel = ScrollingPanel.get();
     if (!panel) return;
     panel->setActive(false);
-    engine::SceneObject* ui = DynamicScript ? DynamicScript->scenarioUI.get() : nullptr;
-    engine::SceneObject* first = ui ? ui->child(0) : nullptr;
-    engine::SceneObject* holder = first ? first->child(3) : nullptr;
+    engine::SceneObject* holder = DynamicScript ? DynamicScript->GetPanelHolder() : nullptr;
     if (!holder) {
         world().log().error("ReparentScrollingPanelToScenarioUI: the scenario UI has no panel holder");
         return;
@@ -409,14 +401,7 @@ void ObservationPhase::UpdateObservation(ObservationItem& observation, bool sawO
 }
 
 void ObservationPhase::ReturnToObservation(int phaseIndex) {
-    if (DynamicScenarioBuilder* dsb = DynamicScript.get()) {
-        const int current = dsb->currentPhaseIndex;
-        if (current >= 0 && current < static_cast<int>(dsb->phaseList.size()))
-            if (engine::SceneObject* panel = dsb->phaseList[current].instantiatedPanel.get())
-                panel->setActive(false);
-        dsb->currentPhaseIndex = phaseIndex;
-        dsb->panelTo = phaseIndex;
-    }
+    if (PhaseHost* dsb = DynamicScript.get()) dsb->ReturnToPhase(phaseIndex);
     lockMovement(false);
     if (SawAll(observationItems)) {
         OnObservationComplete.invoke();
@@ -438,7 +423,7 @@ engine::Routine ObservationPhase::promptMissed() {
         prompt = missedObservationsCanvas.get();
         if (prompt) {
             prompt->setActive(true);
-            const engine::SceneObject* head = DynamicScript ? DynamicScript->PlayerPosition.get() : nullptr;
+            const engine::SceneObject* head = DynamicScript ? DynamicScript->GetPlayerPosition() : nullptr;
             if (head) {
                 glm::vec3 at = prompt->transform().position();
                 at.y = head->transform().position().y;

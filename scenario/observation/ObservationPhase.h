@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
+#include "scenario/observation/ObservationHooks.h"
 #include "scenario/observation/ObservationItem.h"
 
 #include <string>
@@ -23,9 +24,8 @@ class Text;
 class TextMesh;
 } // namespace engine
 
-class DSBLocalizer;
-class DynamicScenarioBuilder;
 class MultiplatformSetup;
+class PhaseHost;
 class ScenarioController;
 class ScenarioMenuController;
 class ScenarioTimer;
@@ -34,8 +34,8 @@ class WarpController;
 class ObservationPhase : public engine::Component {
 public:
     engine::Ref<WarpController> warpController;
-    engine::Ref<DynamicScenarioBuilder> DynamicScript;
-    engine::Ref<DSBLocalizer> dsbLocalizer;
+    engine::Ref<PhaseHost> DynamicScript;
+    engine::Ref<ScenarioLocalizer> dsbLocalizer;
     engine::Ref<MultiplatformSetup> multiplatformSetup;
     engine::Ref<ScenarioController> scenarioController;
     engine::Ref<engine::Image> OVRObsIcon;

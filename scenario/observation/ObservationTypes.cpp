@@ -1,7 +1,6 @@
 #include "scenario/observation/ObservationTypes.h"
 
 #include "engine/core/TypeBuilder.h"
-#include "media/localisation/DSBLocalizer.h"
 #include "scenario/observation/HazardVolume.h"
 #include "scenario/observation/ObjectHighlight.h"
 #include "scenario/observation/ObservationItem.h"
@@ -16,7 +15,5 @@ void registerObservationTypes() {
     engine::registerComponent<ObservationPhase>("ObservationPhase");
     engine::registerComponent<ScrollingContentHandler>("ScrollingContentHandler");
     engine::registerComponent<ReportController>("ReportController");
-    engine::registerComponent<DSBLocalizer>("DSBLocalizer");
-    engine::registerRecord<Hazard>("Hazard");
     engine::registerComponent<HazardVolume>("HazardVolume");
 }

@@ -11,8 +11,8 @@
 #include "engine/ui/Text.h"
 #include "interaction/fades/Fader.h"
 #include "platform/util/ExtensionClass.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/PhaseHost.h"
+#include "scenario/core/ScenarioController.h"
 #include "scenario/observation/ObservationPhase.h"
 
 namespace {
@@ -27,7 +27,7 @@ engine::Image* imageOf(engine::SceneObject& row, const char* child) {
 } // namespace
 
 void ReportController::LaunchReport() {
-    DynamicScript = world().findFirst<DynamicScenarioBuilder>(true);
+    DynamicScript = world().findFirst<PhaseHost>(true);
     observationPhase = world().findFirst<ObservationPhase>(true);
     ScenarioController* context = world().findFirst<ScenarioController>(true);
     if (context) fader = context->fader;
@@ -82,7 +82,7 @@ void ReportController::faceTrainee(engine::SceneObject& panel) {
     glm::vec3 p = t.position();
     p.y = kReportHeight;
     t.setPosition(p);
-    if (engine::SceneObject* head = DynamicScript ? DynamicScript->PlayerPosition.get() : nullptr)
+    if (engine::SceneObject* head = DynamicScript ? DynamicScript->GetPlayerPosition() : nullptr)
         t.lookAt(2.0f * t.position() - head->transform().position());
     if (worldCanvas) t.setParent(&worldCanvas->transform(), true);
 }

@@ -16,14 +16,14 @@ class Sprite;
 struct Prefab;
 } // namespace engine
 
-class DynamicScenarioBuilder;
 class Fader;
 class ObservationPhase;
+class PhaseHost;
 
 class ReportController : public engine::Component {
 public:
     engine::Ref<ObservationPhase> observationPhase;
-    engine::Ref<DynamicScenarioBuilder> DynamicScript;
+    engine::Ref<PhaseHost> DynamicScript;
     engine::Ref<engine::SceneObject> reportPanel;
     std::shared_ptr<engine::Prefab> reportItemPrefab;
     std::shared_ptr<engine::Prefab> ss_ReportPrefab;

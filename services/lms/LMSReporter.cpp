@@ -2,6 +2,11 @@
 
 #include "engine/core/TypeBuilder.h"
 
+void LMSReporter::SetQuizCounts(int questions, int right) {
+    quizMax = questions;
+    quizScore = right;
+}
+
 void LMSReporter::describe(engine::TypeBuilder<LMSReporter>& t) {
     t.base<engine::Component>();
     t.field("quizMax", &LMSReporter::quizMax);

@@ -15,8 +15,8 @@
 #include "platform/platform_setup/MultiplatformInputObjectManager.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "platform/rig_wiring/MultiplatformMiscSetup.h"
+#include "scenario/core/ScenarioController.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
 #include "scenario/ui/TrackMenuToCamera.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "interaction/locomotion/VignetteOverlay.h"
 #include "interaction/locomotion/WarpController.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ScenarioController.h"
 #include "support/CoreFixtures.h"
 
 #include <algorithm>

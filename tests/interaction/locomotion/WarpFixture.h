@@ -17,7 +17,7 @@
 #include "interaction/locomotion/WarpPoint.h"
 #include "interaction/locomotion/WarpPointRoadmap.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
 
 #include <map>

@@ -10,8 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/assessment/QuizRecords.h"
 #include "scenario/assessment/QuizReport.h"
+#include "scenario/core/QuizRecords.h"
 
 #include <algorithm>
 #include <memory>

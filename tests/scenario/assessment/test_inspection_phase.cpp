@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
-#include "scenario/assessment/PhaseHelpers.h"
+#include "scenario/core/PhaseHelpers.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
 
 #include <glm/gtc/quaternion.hpp>

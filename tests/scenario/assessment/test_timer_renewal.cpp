@@ -4,9 +4,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "library/ui/ButtonBehavior.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenario/driver/ModulePhase.h"
+#include "scenario/core/ModulePhase.h"
 #include "test_driver_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "ContextRig.h"
+#include "../core/ContextRig.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "interaction/locomotion/WarpController.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/driver/FreeMovePhase.h"
-#include "scenario/driver/ScenarioController.h"
 
 #include <gtest/gtest.h>
 

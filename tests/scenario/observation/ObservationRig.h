@@ -19,9 +19,9 @@
 #include "interaction/gaze/VRInteractiveItem.h"
 #include "interaction/locomotion/WarpController.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
 #include "scenario/observation/ObservationItem.h"
 #include "scenario/observation/ObservationPhase.h"
 

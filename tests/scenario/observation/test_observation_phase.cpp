@@ -1,5 +1,7 @@
 #include "ObservationRig.h"
 #include "engine/render/Texture2D.h"
+#include "media/localisation/DSBLocalizer.h"
+#include "scenario/core/PhaseHost.h"
 #include "scenario/ui/ScenarioMenuController.h"
 
 #include <gtest/gtest.h>
@@ -314,3 +316,22 @@ TEST(ObservationPhase, ReturnToObservationResumesOrCompletes) {
 }
 
 } // namespace
+
+// The localiser and the driver sit above the runner; it finds them on its own object all the same.
+TEST(ObservationPhase, StartKeepsTheLocaliserTheDriverAndTheDriversContext) {
+    vrs::registerAllTypes();
+    World world;
+    Scene& scene = world.createScene("Module");
+    world.setActiveScene(scene);
+    auto& context = scene.createObject("Context").addComponent<ScenarioController>();
+    SceneObject& holder = scene.createObject("DynamicScenerioBuilder");
+    auto& localizer = holder.addComponent<DSBLocalizer>();
+    auto& driver = holder.addComponent<DynamicScenarioBuilder>();
+    driver.faderLocation = &context;
+    auto& runner = holder.addComponent<ObservationPhase>();
+    world.step();
+
+    EXPECT_EQ(runner.dsbLocalizer.get(), static_cast<ScenarioLocalizer*>(&localizer));
+    EXPECT_EQ(runner.DynamicScript.get(), static_cast<PhaseHost*>(&driver));
+    EXPECT_EQ(runner.scenarioController.get(), &context);
+}

@@ -1,4 +1,4 @@
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ScenarioController.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -15,20 +15,10 @@
 #include "interaction/gaze/SelectionRadial.h"
 #include "interaction/locomotion/WarpController.h"
 #include "library/ui/ButtonBehavior.h"
+#include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/assessment/ScenarioTimer.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
-
-namespace {
-
-bool isHeadset(const std::string& id) {
-    return id == "Go" || id == "Rift" || id == "Quest" || id == "SteamVR";
-}
-bool isPhoneViewer(const std::string& id) {
-    return id == "Cardboard" || id == "iOS";
-}
-
-} // namespace
+#include "scenario/core/PhaseHost.h"
+#include "scenario/core/ScenarioTimer.h"
 
 void ScenarioController::describe(engine::TypeBuilder<ScenarioController>& t) {
     t.base<engine::Component>();
@@ -168,7 +158,7 @@ void ScenarioController::ChangePhaseAfterDelay(float timeToWait) {
 
 engine::Routine ScenarioController::changePhaseAfterDelay(float timeToWait) {
     co_await engine::wait(timeToWait);
-    if (auto* driver = world().findFirst<DynamicScenarioBuilder>()) driver->StartNextPhase();
+    if (auto* driver = world().findFirst<PhaseHost>()) driver->StartNextPhase();
 }
 
 void ScenarioController::SetStepText(std::string text) {
@@ -177,5 +167,5 @@ void ScenarioController::SetStepText(std::string text) {
 }
 
 std::string ScenarioController::platformId() const {
-    return multiplatformSetup ? multiplatformSetup->platformStringID : std::string();
+    return ::platformId(world());
 }

@@ -1,4 +1,4 @@
-#include "scenario/assessment/QuizRecords.h"
+#include "scenario/core/QuizRecords.h"
 
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Texture2D.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "interaction/fades/Fader.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "support/MemorySource.h"
 
 #include <gtest/gtest.h>

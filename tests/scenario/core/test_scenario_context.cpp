@@ -1,3 +1,4 @@
+#include "../driver/test_driver_fixture.h"
 #include "ContextRig.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -16,10 +17,9 @@
 #include "interaction/locomotion/WarpController.h"
 #include "library/ui/ButtonBehavior.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioController.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
-#include "test_driver_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

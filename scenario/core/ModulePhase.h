@@ -3,10 +3,10 @@
 // the small button records that phase panels and prompt canvases hold.
 #include "engine/core/Object.h"
 #include "engine/core/ValueTraits.h"
-#include "scenario/assessment/ChecklistPhase.h"
-#include "scenario/assessment/InteractiveMenu.h"
-#include "scenario/assessment/QuizRecords.h"
-#include "scenario/driver/RecordEvent.h"
+#include "scenario/core/ChecklistItem.h"
+#include "scenario/core/PlayerChoices.h"
+#include "scenario/core/QuizRecords.h"
+#include "scenario/core/RecordEvent.h"
 
 #include <cstdint>
 #include <memory>

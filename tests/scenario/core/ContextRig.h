@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "interaction/fades/Fader.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ScenarioController.h"
 
 #include <algorithm>
 #include <string>

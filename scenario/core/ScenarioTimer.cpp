@@ -1,10 +1,11 @@
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioTimer.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 
 #include <fmt/format.h>
@@ -49,9 +50,9 @@ void ScenarioTimer::describe(engine::TypeBuilder<ScenarioTimer>& t) {
 
 void ScenarioTimer::start() {
     multiplatformSetup = world().findFirst<MultiplatformSetup>();
-    const std::string id = multiplatformSetup ? multiplatformSetup->platformStringID : std::string();
-    if (id == "Go" || id == "Quest" || id == "Rift" || id == "SteamVR" || id == "Cardboard" || id == "iOS") {
-        timerPanel = (id == "Cardboard" || id == "iOS") ? CarboardTimerPanel : OVRTimerPanel;
+    const std::string id = platformId(world());
+    if (isStereo(id)) {
+        timerPanel = isPhoneViewer(id) ? CarboardTimerPanel : OVRTimerPanel;
         timeText = onChild<engine::TextMesh>(timerPanel, 1, 1);
         progressBar = onChild<engine::Image>(timerPanel, 1);
     } else if (id == "WebGL") {

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include <string>
-
 namespace engine {
 class Component;
 class SceneObject;
@@ -18,10 +16,15 @@ class Transform;
 enum class PhaseType : std::int32_t;
 
 // Levels the panel to its yaw, fixes it under the world canvas, brings it to a height, and pushes
-// it one unit further along its facing when it ended up closer than 1.5 to the head.
-// height: the world height to take; none for the head's own height.
-void placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanvas,
-                        const engine::SceneObject* head, std::optional<float> height = std::nullopt);
+// it as pushIfNear does. height: the world height to take; none for the head's own height.
+// Returns the distance pushIfNear measured; none without a head.
+std::optional<float> placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanvas,
+                                        const engine::SceneObject* head,
+                                        std::optional<float> height = std::nullopt);
+
+// Pushes the panel one unit further along its facing, its roll levelled, when it is closer than 1.5
+// to the head. Returns the distance to the head before the push; none without a head.
+std::optional<float> pushIfNear(engine::SceneObject& panel, const engine::SceneObject* head);
 
 // Every enabled component of the object runs its enable step again, as when the object is enabled,
 // so components that gather visible children when enabled take in new ones.
@@ -40,6 +43,3 @@ engine::Routine turnAboutOwnUp(engine::Ref<engine::SceneObject> object, float de
 // Whether the scenario driver on the runner's object lists a phase of that kind: a runner's scene
 // references only matter then.
 bool driverHasPhase(const engine::Component& runner, PhaseType type);
-
-// The platform id of the scene's platform set-up; empty without one.
-std::string scenePlatform(const engine::Component& c);

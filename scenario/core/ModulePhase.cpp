@@ -1,4 +1,4 @@
-#include "scenario/driver/ModulePhase.h"
+#include "scenario/core/ModulePhase.h"
 
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Texture2D.h"

@@ -1,4 +1,4 @@
-#include "scenario/assessment/PhaseHelpers.h"
+#include "scenario/core/PhaseHelpers.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "platform/platform_setup/MultiplatformSetup.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
+#include "scenario/core/ModulePhase.h"
+#include "scenario/core/PhaseHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
-void placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanvas,
-                        const engine::SceneObject* head, std::optional<float> height) {
+namespace {
+constexpr float kNearPanel = 1.5f; // panels nearer to the head than this are pushed back
+} // namespace
+
+std::optional<float> placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanvas,
+                                        const engine::SceneObject* head, std::optional<float> height) {
     engine::Transform& t = panel.transform();
     t.setEulerAngles({0.0f, t.eulerAngles().y, 0.0f});
     if (worldCanvas) t.setParent(worldCanvas, true);
@@ -26,11 +30,19 @@ void placeBeforeTrainee(engine::SceneObject& panel, engine::Transform* worldCanv
     else if (head)
         p.y = head->transform().position().y;
     t.setPosition(p);
-    if (head && glm::distance(t.position(), head->transform().position()) < 1.5f) {
-        t.translate({0.0f, 0.0f, 1.0f});
-        glm::vec3 e = t.localEulerAngles();
+    return pushIfNear(panel, head);
+}
+
+std::optional<float> pushIfNear(engine::SceneObject& panel, const engine::SceneObject* head) {
+    if (!head) return std::nullopt;
+    engine::Transform& t = panel.transform();
+    const float d = glm::distance(t.position(), head->transform().position());
+    if (d < kNearPanel) {
+        t.translate({0.0f, 0.0f, 1.0f}, engine::Space::Self);
+        const glm::vec3 e = t.localEulerAngles();
         t.setLocalEulerAngles({e.x, e.y, 0.0f});
     }
+    return d;
 }
 
 void refreshPanel(engine::SceneObject* panel) {
@@ -69,14 +81,9 @@ engine::Routine turnAboutOwnUp(engine::Ref<engine::SceneObject> object, float de
 }
 
 bool driverHasPhase(const engine::Component& runner, PhaseType type) {
-    const auto* driver = runner.getComponent<DynamicScenarioBuilder>();
+    PhaseHost* driver = runner.getComponent<PhaseHost>();
     if (!driver) return false;
-    for (const ModulePhase& p : driver->phaseList)
+    for (const ModulePhase& p : driver->GetPhaseList())
         if (p.phaseType == type) return true;
     return false;
-}
-
-std::string scenePlatform(const engine::Component& c) {
-    const MultiplatformSetup* setup = c.world().findFirst<MultiplatformSetup>(true);
-    return setup ? setup->platformStringID : std::string();
 }

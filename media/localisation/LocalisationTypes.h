@@ -1,0 +1,3 @@
+#pragma once
+// Registers the localisation components (idempotent).
+void registerLocalisationTypes();

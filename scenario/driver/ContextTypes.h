@@ -1,3 +1,0 @@
-#pragma once
-// Registers the scenario context and the free-move phase (idempotent).
-void registerContextTypes();
