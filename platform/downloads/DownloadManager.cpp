@@ -9,7 +9,6 @@
 #include "engine/net/NetService.h"
 #include "library/controllers/LibraryController.h"
 #include "library/controllers/SSLibraryController.h"
-#include "platform/catalogue/DataManager.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "services/accounts/LoginHolder.h"
 
@@ -20,38 +19,12 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <string_view>
 
 namespace fs = std::filesystem;
 using engine::World;
 
 namespace {
-
-bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
-
-// Each segment of a relative name percent-encoded, the separators kept.
-std::string encodeRelative(std::string_view relative) {
-    std::string out;
-    std::size_t from = 0;
-    for (;;) {
-        std::size_t slash = relative.find('/', from);
-        out += engine::percentEncode(relative.substr(from, slash - from));
-        if (slash == std::string_view::npos) break;
-        out += '/';
-        from = slash + 1;
-    }
-    return out;
-}
 
 std::optional<std::int64_t> parseLength(const std::optional<std::string>& text) {
     if (!text || text->empty()) return std::nullopt;
@@ -59,14 +32,6 @@ std::optional<std::int64_t> parseLength(const std::optional<std::string>& text) 
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
     if (ec != std::errc() || end != text->data() + text->size() || v < 0) return std::nullopt;
     return v;
-}
-
-bool succeeded(const engine::HttpResponse& r) {
-    return r.ok() && r.status >= 200 && r.status < 300;
-}
-
-std::string failureText(const engine::HttpResponse& r) {
-    return r.errorMessage.empty() ? std::string(engine::httpErrorName(r.error)) : r.errorMessage;
 }
 
 } // namespace
@@ -151,12 +116,6 @@ void DownloadManager::awake() {
     isUsingAndroidDownloads(world());
 }
 
-std::chrono::milliseconds DownloadManager::requestTimeout(World& world) {
-    float seconds = engine::Settings::of(world).getFloat("requestTimeoutSeconds", 5.0f);
-    if (!(seconds > 0.0f)) seconds = 5.0f;
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0f));
-}
-
 std::string DownloadManager::PlatformFolderFor(const std::string& platformId) {
     if (platformId == "Go" || platformId == "Quest") return "oculusmobile/";
     if (platformId == "SteamVR") return "openvr/";
@@ -175,13 +134,6 @@ std::vector<ModulePtr> DownloadManager::downloadQueue(World& world) {
     for (auto& e : of(world).downloadQueue)
         if (e.module) out.push_back(e.module);
     return out;
-}
-
-std::string DownloadManager::SubtitleName(const std::string& videoName) {
-    // By the ending, so "a.mp4.webm" maps to "a.mp4.srt" rather than a mangled name.
-    if (endsWith(videoName, ".mp4")) return videoName.substr(0, videoName.size() - 3) + "srt";
-    if (endsWith(videoName, ".webm")) return videoName.substr(0, videoName.size() - 4) + "srt";
-    return "";
 }
 
 std::vector<std::string> DownloadManager::RangeHeaders(std::int64_t size) {
@@ -221,7 +173,7 @@ void DownloadManager::DownloadManagerSetup(const std::string& platformId) {
         s.owner->multiplatformSetup = multiplatformSetup;
         s.owner->loginHolder = loginHolder;
     }
-    s.isInitialized = true;
+    ContentStore::of(w).downloadsInitialized = true;
 }
 
 // Queue --------------------------------------------------------------------------------------------
@@ -334,8 +286,8 @@ engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job)
     head.method = engine::HttpMethod::Head;
     head.url = job->url;
     engine::HttpResponse hr = engine::http(w).sendBlocking(head, requestTimeout(w));
-    if (!succeeded(hr)) {
-        job->fail("the size request failed: " + failureText(hr));
+    if (!transferSucceeded(hr)) {
+        job->fail("the size request failed: " + transferFailure(hr));
         co_return;
     }
     auto size = parseLength(hr.header("Content-Length"));
@@ -381,8 +333,8 @@ engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job)
         auto pending = std::move(job->pending);
         const engine::HttpResponse& r = pending->response();
         const std::int64_t expected = std::min(pos + kChunkSize, *size) - pos;
-        if (!succeeded(r)) {
-            job->fail("part " + std::to_string(pos) + " failed: " + failureText(r));
+        if (!transferSucceeded(r)) {
+            job->fail("part " + std::to_string(pos) + " failed: " + transferFailure(r));
             co_return;
         }
         // The temporary grew by exactly this part, right after the parts before it.
@@ -411,11 +363,11 @@ engine::Routine DownloadManager::bundleTransfer(std::string bundleName, ModulePt
                                                 std::shared_ptr<TransferJob> result) {
     World& w = world();
     auto& s = of(w);
-    DataManager& data = DataManager::Instance(w);
     auto job = result ? result : std::make_shared<TransferJob>();
     job->world = &w;
     job->name = bundleName;
-    job->url = data.ContentUrl() + "AssetBundles/" + PlatformFolder(w) + engine::percentEncode(bundleName);
+    job->url =
+        ContentStore::ContentUrl(w) + "AssetBundles/" + PlatformFolder(w) + engine::percentEncode(bundleName);
     job->logWrites = true;
     job->inMulti = inner;
     job->divisor = static_cast<float>(module->moduleAssets.bundleNames.size() + 1);
@@ -426,7 +378,7 @@ engine::Routine DownloadManager::bundleTransfer(std::string bundleName, ModulePt
     s.isDownloading = true;
     if (!inner) s.moduleTransferRunning = true;
     ++s.DownloadCount;
-    const fs::path finalPath = fs::path(data.FilePath()) / bundleName;
+    const fs::path finalPath = fs::path(ContentStore::FilePath(w)) / bundleName;
     if (!engine::safeFileName(bundleName)) {
         job->fail("\"" + bundleName + "\" is not a plain file name");
     } else {
@@ -472,7 +424,6 @@ engine::Routine DownloadManager::videoTransfer(std::string videoName, ModulePtr 
                                                std::shared_ptr<TransferJob> result) {
     World& w = world();
     auto& s = of(w);
-    DataManager& data = DataManager::Instance(w);
     const bool branch = !videoName.empty();
     std::string& moduleVideo = module->moduleAssets.videoName;
     w.log().info("Downloading a Module Video " + (branch ? videoName : moduleVideo));
@@ -481,17 +432,17 @@ engine::Routine DownloadManager::videoTransfer(std::string videoName, ModulePtr 
     module->isQueued = false;
     module->isDownloading = true;
     if (!branch) s.moduleTransferRunning = true;
-    if (s.platformString == "Cardboard" && endsWith(moduleVideo, ".mp4"))
+    if (s.platformString == "Cardboard" && std::string_view(moduleVideo).ends_with(".mp4"))
         moduleVideo = moduleVideo.substr(0, moduleVideo.size() - 3) + "webm";
     startRoutine(DownloadVideoSRT(w, moduleVideo));
     const std::string fileName = branch ? videoName : moduleVideo;
     std::string url;
     LoginHolder* holder = loginHolder ? loginHolder.get() : w.findFirst<LoginHolder>(true);
     if (holder && holder->userGroup != LoginHolder::kNoLogin)
-        url = data.clientURL() + engine::percentEncode(holder->userGroup) + "/Videos/" +
+        url = ContentStore::clientURL(w) + engine::percentEncode(holder->userGroup) + "/Videos/" +
               engine::percentEncode(fileName);
     else
-        url = data.ContentUrl() + "Videos/" + PlatformFolder(w) + engine::percentEncode(fileName);
+        url = ContentStore::ContentUrl(w) + "Videos/" + PlatformFolder(w) + engine::percentEncode(fileName);
     s.isDownloading = true;
 
     auto job = result ? result : std::make_shared<TransferJob>();
@@ -500,11 +451,12 @@ engine::Routine DownloadManager::videoTransfer(std::string videoName, ModulePtr 
     job->url = url;
     job->inMulti = branch;
     job->divisor = static_cast<float>(std::max<std::size_t>(1, module->moduleAssets.videoBranches.size()));
-    const fs::path finalPath = fs::path(data.FilePath()) / fileName;
+    const fs::path folder = ContentStore::FilePath(w);
+    const fs::path finalPath = folder / fileName;
     if (!engine::safeFileName(fileName)) {
         job->fail("\"" + fileName + "\" is not a plain file name");
     } else {
-        job->temp = fs::path(data.FilePath()) / "temp";
+        job->temp = folder / "temp";
         engine::removeFile(job->temp);
         co_await transferParts(job);
     }
@@ -539,7 +491,7 @@ engine::Routine DownloadManager::DownloadAllAssetBundles(ModulePtr module) {
 engine::Routine DownloadManager::allBundles(ModulePtr module, std::shared_ptr<MultiState> state) {
     World& w = world();
     auto& s = of(w);
-    const std::string folder = DataManager::Instance(w).FilePath();
+    const std::string folder = ContentStore::FilePath(w);
     s.currentDownloadingModule = module;
     module->isDownloading = true;
     for (const std::string& name : module->moduleAssets.bundleNames) {
@@ -564,7 +516,7 @@ engine::Routine DownloadManager::allBundles(ModulePtr module, std::shared_ptr<Mu
 engine::Routine DownloadManager::DownloadMultiVideoAssetBundle(ModulePtr module) {
     World& w = world();
     auto& s = of(w);
-    const std::string folder = DataManager::Instance(w).FilePath();
+    const std::string folder = ContentStore::FilePath(w);
     s.multiVidDownloading = true;
     s.moduleTransferRunning = true;
     s.isDownloading = true;
@@ -608,128 +560,6 @@ engine::Routine DownloadManager::DownloadMultiVideoAssetBundle(ModulePtr module)
         s.ModuleDownloadComplete.invoke();
     }
     startRoutine(DownloadCallout());
-}
-
-// Single fetches -----------------------------------------------------------------------------------
-
-namespace {
-
-// A GET polled once per frame; the result is written to `local` atomically when it succeeded.
-engine::Routine fetchToFile(World& world, std::string url, fs::path local, bool logFailure) {
-    engine::HttpRequest req;
-    req.url = url;
-    auto pending = engine::http(world).start(std::move(req));
-    while (!pending->done())
-        co_await engine::nextFrame();
-    const engine::HttpResponse& r = pending->response();
-    if (!succeeded(r)) {
-        if (logFailure) world.log().warning(failureText(r));
-        co_return;
-    }
-    std::string error;
-    if (!engine::atomicWrite(local, r.body, &error))
-        world.log().error("Cannot write " + local.string() + ": " + error);
-}
-
-} // namespace
-
-engine::Routine DownloadManager::DownloadFile(World& world, std::string fileName) {
-    bool reachable = HasInternet(world);
-    if (!reachable) co_return;
-    DataManager& data = DataManager::Instance(world);
-    auto local = engine::safeRelativePath(data.FilePath(), fileName);
-    if (!local) {
-        world.log().error("DownloadFile: \"" + fileName + "\" is not a safe file name");
-        co_return;
-    }
-    // GCC 12 mishandles temporaries inside a co_await operand: arguments are named first.
-    const std::string url = data.ContentUrl() + encodeRelative(fileName);
-    const fs::path target = *local;
-    co_await fetchToFile(world, url, target, false);
-}
-
-engine::Routine DownloadManager::DownloadVideoSRT(World& world, std::string fileName) {
-    const std::string name = SubtitleName(fileName);
-    if (name.empty()) co_return;
-    if (!engine::safeFileName(name)) {
-        world.log().error("DownloadVideoSRT: \"" + name + "\" is not a plain file name");
-        co_return;
-    }
-    DataManager& data = DataManager::Instance(world);
-    const std::string url = data.ContentUrl() + "SRT/" + engine::percentEncode(name);
-    const fs::path target = fs::path(data.FilePath()) / (name + ".txt");
-    co_await fetchToFile(world, url, target, false);
-}
-
-engine::Routine DownloadManager::GetThumbnail(World& world, std::string thumbnail) {
-    DataManager& data = DataManager::Instance(world);
-    if (!engine::safeFileName(thumbnail)) {
-        world.log().error("GetThumbnail: \"" + thumbnail + "\" is not a plain file name");
-        co_return;
-    }
-    const std::string url = data.ContentUrl() + "Thumbnails/" + engine::percentEncode(thumbnail);
-    world.log().info(url);
-    const fs::path target = fs::path(data.FilePath()) / thumbnail;
-    co_await fetchToFile(world, url, target, true);
-}
-
-std::optional<std::string> DownloadManager::DownloadFileText(World& world, const std::string& fileName) {
-    DataManager& data = DataManager::Instance(world);
-    if (!engine::safeRelativePath(data.FilePath(), fileName)) {
-        world.log().error("DownloadFileText: \"" + fileName + "\" is not a safe file name");
-        return std::nullopt;
-    }
-    engine::HttpRequest req;
-    req.url = data.ContentUrl() + encodeRelative(fileName);
-    req.headers.emplace_back("Content-Type", "application/json");
-    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
-    if (!succeeded(r)) return std::nullopt;
-    return std::move(r.body);
-}
-
-std::optional<std::string> DownloadManager::GetFileText(World& world, const std::string& url) {
-    // Addresses come from catalogue records and replies; local files are read only from the
-    // configured content store.
-    const std::string store = DataManager::Instance(world).ContentUrl();
-    bool allowed = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
-                   (startsWithNoCase(store, "file://") && url.rfind(store, 0) == 0 &&
-                    url.find("/../") == std::string::npos);
-    if (!allowed) {
-        world.log().info("Error: the address is not an http, https or content-store address");
-        return std::nullopt;
-    }
-    engine::HttpRequest req;
-    req.url = url;
-    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
-    if (!succeeded(r)) {
-        world.log().info("Error: " + failureText(r));
-        return std::nullopt;
-    }
-    return std::move(r.body);
-}
-
-bool DownloadManager::HasInternet(World& world) {
-    auto& s = of(world);
-    engine::HttpRequest req;
-    req.method = engine::HttpMethod::Head;
-    req.url = DataManager::Instance(world).ContentUrl() + "AppDataTemplate.json";
-    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
-    bool result = succeeded(r);
-    if (!result) {
-        auto& log = world.log();
-        log.info(failureText(r));
-        const std::string statusLine = "status code:   " + std::to_string(r.status);
-        if (r.status != 0) log.info(statusLine);
-        if (r.error == engine::HttpError::Dns) {
-            log.info("No Connection!");
-        } else {
-            s.IsOk = false;
-            log.info("It is not okay");
-            if (r.status != 0) log.info(statusLine);
-        }
-    }
-    s.HasInternetReturnValue = result;
-    return result;
 }
 
 void DownloadManager::describe(engine::TypeBuilder<DownloadManager>& t) {

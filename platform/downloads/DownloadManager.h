@@ -1,12 +1,14 @@
 #pragma once
 // The content downloader: a first-in, first-out queue of modules fetched one at a time in 20 MiB ranged
-// parts, single-file and text fetches from the content store, and the store's reachability probe.
-// Nearly all state is class-wide (one per world, DownloadManager::of); the component owns the timed
-// sequences. Files are written under a temporary name and renamed into place only when complete.
+// parts. Its single-file and text fetches and the reachability probe are the content store's
+// (ContentStore), kept here under the names other code and scene data use. Nearly all state is
+// class-wide (one per world, DownloadManager::of); the component owns the timed sequences. Files are
+// written under a temporary name and renamed into place only when complete.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "platform/catalogue/CatalogueRecords.h"
+#include "platform/content_store/ContentStore.h"
 
 #include <chrono>
 #include <cstdint>
@@ -39,7 +41,6 @@ public:
 
     // Class-wide state of one world.
     struct ClassState {
-        bool isInitialized = false;
         bool isDownloading = false;
         bool isCancelling = false;
         bool multiVidDownloading = false;
@@ -56,8 +57,6 @@ public:
         std::deque<QueueStruct> downloadQueue;
         bool cancelCurrentDownload = false;
         ModulePtr currentDownloadingModule;
-        bool IsOk = true;
-        bool HasInternetReturnValue = false;
         int DownloadCount = 0;
 
         // A transfer ended without its file (logged); the library's own notice for this comes later.
@@ -97,18 +96,27 @@ public:
     engine::Routine DownloadMultiVideoAssetBundle(ModulePtr module);
     engine::Routine DownloadAllAssetBundles(ModulePtr module);
 
-    // Class-wide fetches. The routines are started by the caller on a component of its own:
-    //   owner.startRoutine(DownloadManager::DownloadFile(world, "icons/a.png"));
-    static engine::Routine DownloadFile(engine::World& world, std::string fileName);
-    static engine::Routine DownloadVideoSRT(engine::World& world, std::string fileName);
-    static engine::Routine GetThumbnail(engine::World& world, std::string thumbnail);
-    // Blocking, with the "requestTimeoutSeconds" time-out; nothing on a failure.
-    static std::optional<std::string> DownloadFileText(engine::World& world, const std::string& fileName);
-    static std::optional<std::string> GetFileText(engine::World& world, const std::string& url);
-    // The probe: a blocking HEAD of ContentUrl + "AppDataTemplate.json" on every call.
-    static bool HasInternet(engine::World& world);
-    static bool IsOk(engine::World& world) { return of(world).IsOk; }
-    static bool isInitialized(engine::World& world) { return of(world).isInitialized; }
+    // The content store's fetches and probe (ContentStore). The routines are started by the caller on
+    // a component of its own: owner.startRoutine(DownloadManager::DownloadFile(world, "icons/a.png")).
+    static engine::Routine DownloadFile(engine::World& world, std::string fileName) {
+        return ContentStore::DownloadFile(world, std::move(fileName));
+    }
+    static engine::Routine DownloadVideoSRT(engine::World& world, std::string fileName) {
+        return ContentStore::DownloadVideoSRT(world, std::move(fileName));
+    }
+    static engine::Routine GetThumbnail(engine::World& world, std::string thumbnail) {
+        return ContentStore::GetThumbnail(world, std::move(thumbnail));
+    }
+    static std::optional<std::string> DownloadFileText(engine::World& world, const std::string& fileName) {
+        return ContentStore::DownloadFileText(world, fileName);
+    }
+    static std::optional<std::string> GetFileText(engine::World& world, const std::string& url) {
+        return ContentStore::GetFileText(world, url);
+    }
+    static bool HasInternet(engine::World& world) { return ContentStore::HasInternet(world); }
+    static bool IsOk(engine::World& world) { return ContentStore::IsOk(world); }
+    // Kept by the content store, where the app data store waits for it.
+    static bool isInitialized(engine::World& world) { return ContentStore::of(world).downloadsInitialized; }
     static bool isUsingAndroidDownloads(engine::World& world);
 
     // "oculusmobile/", "openvr/", ... for the world's platformString; PlatformFolderFor maps any id.
@@ -117,12 +125,15 @@ public:
     static std::vector<ModulePtr> downloadQueue(engine::World& world);
 
     // Address and local names.
-    // clip.mp4 -> clip.srt, intro.webm -> intro.srt, anything else -> "" (no subtitles).
-    static std::string SubtitleName(const std::string& videoName);
+    static std::string SubtitleName(const std::string& videoName) {
+        return ContentStore::SubtitleName(videoName);
+    }
     // The Range header values of a file of `size` bytes: "bytes=0-20971519", ...; the last part asks
     // one byte past the end.
     static std::vector<std::string> RangeHeaders(std::int64_t size);
-    static std::chrono::milliseconds requestTimeout(engine::World& world);
+    static std::chrono::milliseconds requestTimeout(engine::World& world) {
+        return ContentStore::requestTimeout(world);
+    }
 
     static void describe(engine::TypeBuilder<DownloadManager>& t);
 
