@@ -4,8 +4,6 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/data/Settings.h"
-#include "library/controllers/LibraryController.h"
-#include "library/controllers/SSLibraryController.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
 #include "services/accounts/LoginHolder.h"
 
@@ -81,8 +79,8 @@ void DownloadManager::DownloadManagerSetup(const std::string& platformId) {
     for (auto& e : s.downloadQueue)
         if (e.module) e.module->isQueued = false;
     s.downloadQueue.clear();
-    s.libraryController = w.findFirst<LibraryController>();
-    s.ssLibraryController = s.libraryController ? nullptr : w.findFirst<SSLibraryController>();
+    s.libraryController = w.findFirst<WorldSpaceLibrary>();
+    s.ssLibraryController = s.libraryController ? nullptr : w.findFirst<ScreenSpaceLibrary>();
     multiplatformSetup = w.findFirst<MultiplatformSetup>();
     if (multiplatformSetup && !multiplatformSetup->platformStringID.empty())
         s.platformString = multiplatformSetup->platformStringID;

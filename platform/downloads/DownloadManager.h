@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "platform/catalogue/CatalogueRecords.h"
 #include "platform/content_store/ContentStore.h"
+#include "platform/downloads/LibraryHooks.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,11 +24,8 @@ template <class T> class TypeBuilder;
 class World;
 } // namespace engine
 
-class LibraryController;
-class SSLibraryController;
-class LoginHolder;
 class MultiplatformSetup;
-class DownloadManager;
+class LoginHolder;
 
 struct QueueStruct {
     ModulePtr module; // an entry without a module is an empty slot
@@ -52,8 +50,9 @@ public:
         engine::CallbackList<> DownloadComplete;          // one-shot
         engine::CallbackList<> AllAssetsDownloadComplete; // never invoked
         engine::CallbackList<> ModuleDownloadComplete;
-        engine::Ref<LibraryController> libraryController;
-        engine::Ref<SSLibraryController> ssLibraryController;
+        // The library told of each module's end: the world-space one, else the screen-space one.
+        engine::Ref<WorldSpaceLibrary> libraryController;
+        engine::Ref<ScreenSpaceLibrary> ssLibraryController;
         std::deque<QueueStruct> downloadQueue;
         bool cancelCurrentDownload = false;
         ModulePtr currentDownloadingModule;
@@ -78,8 +77,7 @@ public:
 
     // Empty queue (modules still marked queued are released), library controllers, platform id string
     // (the scene's set-up, else platformId when given, else the world's platform, else "SteamVR"),
-    // user-group holder;
-    // sets isInitialized. Finding no library controller is no error.
+    // user-group holder; sets isInitialized. Finding no library controller is no error.
     void DownloadManagerSetup();
     void DownloadManagerSetup(const std::string& platformId);
 
@@ -151,6 +149,12 @@ private:
     engine::Routine allBundles(ModulePtr module, std::shared_ptr<MultiState> state);
     void endModule(const ModulePtr& module);
     void queueModule(const ModulePtr& module, bool isAssetBundle, bool isMultiVideo);
+    // The world-space library when the set-up found one, else the screen-space one, or null.
+    ModuleDownloadNotices* notifiedLibrary();
     void notifyComplete();
     void notifyCancelled();
 };
+
+// Queues a module the way the library does: CGI as scene bundles, MultiVid as bundles and branch
+// videos, the video types as a video. False (nothing queued) for a module without a type.
+bool queueModuleByType(DownloadManager& downloads, const ModulePtr& module);

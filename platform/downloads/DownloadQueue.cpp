@@ -1,8 +1,6 @@
 #include "platform/downloads/DownloadManager.h"
 
 #include "engine/core/World.h"
-#include "library/controllers/LibraryController.h"
-#include "library/controllers/SSLibraryController.h"
 
 #include <vector>
 
@@ -78,20 +76,18 @@ void DownloadManager::CancelDownload(int downloadIndex) {
     s.isCancelling = false;
 }
 
-void DownloadManager::notifyComplete() {
+ModuleDownloadNotices* DownloadManager::notifiedLibrary() {
     auto& s = of(world());
-    if (s.libraryController)
-        s.libraryController->OnModuleDownloadComplete();
-    else if (s.ssLibraryController)
-        s.ssLibraryController->OnModuleDownloadComplete();
+    if (WorldSpaceLibrary* library = s.libraryController.get()) return library;
+    return s.ssLibraryController.get();
+}
+
+void DownloadManager::notifyComplete() {
+    if (auto* library = notifiedLibrary()) library->OnModuleDownloadComplete();
 }
 
 void DownloadManager::notifyCancelled() {
-    auto& s = of(world());
-    if (s.libraryController)
-        s.libraryController->OnModuleDownloadCancelled();
-    else if (s.ssLibraryController)
-        s.ssLibraryController->OnModuleDownloadCancelled();
+    if (auto* library = notifiedLibrary()) library->OnModuleDownloadCancelled();
 }
 
 // The end of every module transfer, whatever its outcome: the queue may move on and a cancel request
@@ -104,4 +100,22 @@ void DownloadManager::endModule(const ModulePtr& module) {
     s.cancelCurrentDownload = false;
     s.isCancelling = false;
     if (module) module->isDownloading = false;
+}
+
+bool queueModuleByType(DownloadManager& downloads, const ModulePtr& module) {
+    switch (module->ModuleType()) {
+    case ModType::CGI:
+        downloads.QueueAssetBundleModule(module);
+        return true;
+    case ModType::MultiVid:
+        downloads.QueueMultiVidBundleModule(module);
+        return true;
+    case ModType::Vid2D:
+    case ModType::Vid360:
+        downloads.QueueVideoModule(module);
+        return true;
+    case ModType::NotSet:
+        break;
+    }
+    return false;
 }
