@@ -4,8 +4,9 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/data/Settings.h"
+#include "platform/PlatformId.h"
+#include "platform/UserGroup.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
-#include "services/accounts/LoginHolder.h"
 
 #include <algorithm>
 
@@ -82,15 +83,15 @@ void DownloadManager::DownloadManagerSetup(const std::string& platformId) {
     s.libraryController = w.findFirst<WorldSpaceLibrary>();
     s.ssLibraryController = s.libraryController ? nullptr : w.findFirst<ScreenSpaceLibrary>();
     multiplatformSetup = w.findFirst<MultiplatformSetup>();
-    if (multiplatformSetup && !multiplatformSetup->platformStringID.empty())
-        s.platformString = multiplatformSetup->platformStringID;
+    if (const std::string& published = ::platformId(w); !published.empty())
+        s.platformString = published;
     else if (!platformId.empty())
         s.platformString = platformId;
     else if (!w.platform().empty())
         s.platformString = w.platform();
     else
         s.platformString = "SteamVR";
-    loginHolder = w.findFirst<LoginHolder>(true);
+    loginHolder = w.findFirst<UserGroupSource>(true);
     if (s.owner && s.owner.get() != this) {
         s.owner->multiplatformSetup = multiplatformSetup;
         s.owner->loginHolder = loginHolder;

@@ -25,7 +25,7 @@ class World;
 } // namespace engine
 
 class MultiplatformSetup;
-class LoginHolder;
+class UserGroupSource;
 
 struct QueueStruct {
     ModulePtr module; // an entry without a module is an empty slot
@@ -73,11 +73,12 @@ public:
     static DownloadManager& Instance(engine::World& world);
 
     engine::Ref<MultiplatformSetup> multiplatformSetup;
-    engine::Ref<LoginHolder> loginHolder;
+    // The signed-in user group's holder (LoginHolder).
+    engine::Ref<UserGroupSource> loginHolder;
 
     // Empty queue (modules still marked queued are released), library controllers, platform id string
-    // (the scene's set-up, else platformId when given, else the world's platform, else "SteamVR"),
-    // user-group holder; sets isInitialized. Finding no library controller is no error.
+    // (the one the scene's set-up published, else platformId when given, else the world's platform,
+    // else "SteamVR"), user-group holder; sets isInitialized. Finding no library controller is no error.
     void DownloadManagerSetup();
     void DownloadManagerSetup(const std::string& platformId);
 

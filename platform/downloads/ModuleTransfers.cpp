@@ -4,7 +4,7 @@
 #include "engine/io/Files.h"
 #include "engine/net/Http.h"
 #include "engine/net/NetService.h"
-#include "services/accounts/LoginHolder.h"
+#include "platform/UserGroup.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -239,9 +239,9 @@ engine::Routine DownloadManager::videoTransfer(std::string videoName, ModulePtr 
     startRoutine(DownloadVideoSRT(w, moduleVideo));
     const std::string fileName = branch ? videoName : moduleVideo;
     std::string url;
-    LoginHolder* holder = loginHolder ? loginHolder.get() : w.findFirst<LoginHolder>(true);
-    if (holder && holder->userGroup != LoginHolder::kNoLogin)
-        url = ContentStore::clientURL(w) + engine::percentEncode(holder->userGroup) + "/Videos/" +
+    const UserGroupSource* holder = loginHolder ? loginHolder.get() : w.findFirst<UserGroupSource>(true);
+    if (holder && holder->UserGroup() != UserGroupSource::kNoLogin)
+        url = ContentStore::clientURL(w) + engine::percentEncode(holder->UserGroup()) + "/Videos/" +
               engine::percentEncode(fileName);
     else
         url = ContentStore::ContentUrl(w) + "Videos/" + PlatformFolder(w) + engine::percentEncode(fileName);
