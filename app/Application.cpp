@@ -13,7 +13,6 @@
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/InputBridge.h"
-#include "library/controllers/LibraryController.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
 #include "platform/downloads/DownloadManager.h"

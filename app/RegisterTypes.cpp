@@ -17,6 +17,7 @@
 #include "interaction/keyboard/KeyboardTypes.h"
 #include "interaction/locomotion/LocomotionTypes.h"
 #include "interaction/pointers/PointerTypes.h"
+#include "library/controllers/LibraryControllerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/localisation/LocalisationTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
@@ -32,6 +33,7 @@
 #include "scenario/driver/DriverTypes.h"
 #include "scenario/observation/ObservationTypes.h"
 #include "scenario/ui/ScenarioUiTypes.h"
+#include "services/accounts/AccountTypes.h"
 #include "services/lms/LmsTypes.h"
 
 namespace vrs {
@@ -59,6 +61,8 @@ void registerAllTypes() {
     registerScenarioUiTypes();
     registerCatalogueTypes();
     registerDownloadTypes();
+    registerLibraryControllerTypes();
+    registerAccountTypes();
     registerSettingsTypes();
     registerVideoTypes();
     registerSubtitleTypes();

@@ -12,24 +12,6 @@ void removeFirstQueueRow(engine::World& world, std::vector<engine::Ref<engine::S
     rows.erase(rows.begin());
 }
 
-bool queueModuleByType(DownloadManager& downloads, const ModulePtr& module) {
-    switch (module->ModuleType()) {
-    case ModType::CGI:
-        downloads.QueueAssetBundleModule(module);
-        return true;
-    case ModType::MultiVid:
-        downloads.QueueMultiVidBundleModule(module);
-        return true;
-    case ModType::Vid2D:
-    case ModType::Vid360:
-        downloads.QueueVideoModule(module);
-        return true;
-    case ModType::NotSet:
-        break;
-    }
-    return false;
-}
-
 void LibraryController::start() {
     DownloadManager::Instance(world()).DownloadManagerSetup();
 }

@@ -2,36 +2,30 @@
 // The world-space library's controller, as far as the catalogue and the downloads reach it: the
 // download notices, stopping its download display, the play-or-download action and the
 // module-selection event. The library screen itself comes later.
-#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "platform/catalogue/CatalogueRecords.h"
+#include "platform/downloads/LibraryHooks.h"
 
 #include <vector>
 
 namespace engine {
-class Button;
 class SceneObject;
 class World;
 template <class T> class TypeBuilder;
 } // namespace engine
 
-class DownloadManager;
-
-class LibraryController : public engine::Component {
+class LibraryController : public engine::Component, public WorldSpaceLibrary {
 public:
-    // Raised by nobody here; the download-all button subscribes to it.
-    engine::CallbackList<engine::Button*> OnModuleSelection;
     // Rows of the on-screen download queue list, first row first.
     std::vector<engine::Ref<engine::SceneObject>> downloadQueueRows;
     engine::Ref<engine::SceneObject> progressBar;
     bool isCancelling = false;
 
-    void OnModuleDownloadComplete();
-    void OnModuleDownloadCancelled();
-    void StopDownloads();
+    void OnModuleDownloadComplete() override;
+    void OnModuleDownloadCancelled() override;
+    void StopDownloads() override;
     // Plays the selected module when its files are present, else queues it by type.
-    void DownloadOrPlayModule();
+    void DownloadOrPlayModule() override;
 
     static void describe(engine::TypeBuilder<LibraryController>& t);
 
@@ -41,7 +35,3 @@ protected:
 
 // Removes (and destroys) the first row of a download queue list, when there is one.
 void removeFirstQueueRow(engine::World& world, std::vector<engine::Ref<engine::SceneObject>>& rows);
-
-// Queues a module the way the library does: CGI as scene bundles, MultiVid as bundles and branch
-// videos, the video types as a video. False (nothing queued) for a module without a type.
-bool queueModuleByType(DownloadManager& downloads, const ModulePtr& module);

@@ -2,6 +2,7 @@
 // The screen-space library's controller, as far as the downloads reach it.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "platform/downloads/LibraryHooks.h"
 
 #include <vector>
 
@@ -10,13 +11,13 @@ class SceneObject;
 template <class T> class TypeBuilder;
 } // namespace engine
 
-class SSLibraryController : public engine::Component {
+class SSLibraryController : public engine::Component, public ScreenSpaceLibrary {
 public:
     std::vector<engine::Ref<engine::SceneObject>> downloadQueueRows;
     bool isCancelling = false;
 
-    void OnModuleDownloadComplete();
-    void OnModuleDownloadCancelled();
+    void OnModuleDownloadComplete() override;
+    void OnModuleDownloadCancelled() override;
 
     static void describe(engine::TypeBuilder<SSLibraryController>& t);
 

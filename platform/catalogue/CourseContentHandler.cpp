@@ -7,7 +7,7 @@
 #include "engine/data/Settings.h"
 #include "engine/net/NetService.h"
 #include "platform/catalogue/DataManager.h"
-#include "platform/downloads/DownloadManager.h"
+#include "platform/content_store/ContentStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,10 +18,6 @@ std::string trimSlash(std::string url) {
     while (!url.empty() && url.back() == '/')
         url.pop_back();
     return url;
-}
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
 }
 
 // Why a course-service reply can't be used: a transport failure or an HTTP error status.
@@ -43,7 +39,7 @@ void CourseContentHandler::start() {
 }
 
 std::shared_ptr<engine::PendingRequest> CourseContentHandler::startRequest(engine::HttpRequest request) {
-    request.timeoutMs = static_cast<long>(DownloadManager::requestTimeout(world()).count());
+    request.timeoutMs = static_cast<long>(ContentStore::requestTimeout(world()).count());
     return engine::http(world()).start(std::move(request));
 }
 
@@ -155,7 +151,7 @@ void CourseContentHandler::MergeCategory(MasterData& catalogue, const PrimaryCat
 engine::Routine CourseContentHandler::BuildAppData() {
     auto& log = world().log();
     auto& store = DataManager::Instance(world());
-    auto text = DownloadManager::GetFileText(world(), AppDataTemplateUrl);
+    auto text = ContentStore::GetFileText(world(), AppDataTemplateUrl);
     std::string error, warnings;
     auto built = text ? ReadMasterData(*text, &error, &warnings) : nullptr;
     if (!built) {
@@ -173,11 +169,11 @@ engine::Routine CourseContentHandler::BuildAppData() {
     for (auto& raw : URLs) {
         auto url = CleanUrl(raw);
         // The lookup is outside input: only web addresses, never local files.
-        if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
+        if (!url.starts_with("http://") && !url.starts_with("https://")) {
             log.error("Category address rejected: " + url);
             continue;
         }
-        auto doc = DownloadManager::GetFileText(world(), url);
+        auto doc = ContentStore::GetFileText(world(), url);
         if (!doc) continue;
         auto category = ReadPrimaryCategory(*doc, &error);
         if (!category) {

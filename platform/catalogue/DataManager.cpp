@@ -4,25 +4,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
-#include "engine/data/Settings.h"
 #include "engine/io/Files.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Singleton.h"
-#include "platform/downloads/DownloadManager.h"
 
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
-
-namespace {
-
-std::string withSlash(std::string url) {
-    if (!url.empty() && url.back() != '/') url += '/';
-    return url;
-}
-
-} // namespace
 
 DataManager& DataManager::Instance(engine::World& world) {
     if (auto* recorded = engine::singletonInstance<DataManager>(world)) return *recorded;
@@ -31,36 +18,15 @@ DataManager& DataManager::Instance(engine::World& world) {
     return object.addComponent<DataManager>();
 }
 
-std::string DataManager::EmbeddedStoreUrl() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
-    return "file://" + (dir / "demo" / "store").string() + "/";
-}
-
-std::string DataManager::FilePath() const {
-    return world().paths().dataDir().string() + "/";
-}
-
-std::string DataManager::ContentUrl() const {
-    auto url = engine::Settings::of(world()).getString(kContentUrlKey);
-    return url.empty() ? EmbeddedStoreUrl() : withSlash(url);
-}
-
-std::string DataManager::clientURL() const {
-    auto url = engine::Settings::of(world()).getString(kClientUrlKey);
-    return url.empty() ? ContentUrl() + "Clients/LoginClientFolders/" : withSlash(url);
-}
-
 void DataManager::awake() {
     world().log().info("Starting Data Manager");
     engine::claimSingleton(*this);
 }
 
 engine::Routine DataManager::InitializeMasterData() {
-    co_await engine::until([this] { return DownloadManager::isInitialized(world()); });
+    co_await engine::until([this] { return ContentStore::of(world()).downloadsInitialized; });
     readLocalFile();
-    if (DownloadManager::HasInternet(world())) {
+    if (ContentStore::HasInternet(world())) {
         if (!localData) localData = onlineData;
         // A local catalogue stamped newer than the online one stays in use unchanged.
         if (onlineData && localData && onlineData->lastUpdate >= localData->lastUpdate) UpdateLocalContent();

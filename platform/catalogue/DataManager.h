@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/data/JsonRecord.h"
 #include "platform/catalogue/CatalogueRecords.h"
+#include "platform/content_store/ContentStore.h"
 
 #include <memory>
 #include <string>
@@ -25,8 +26,8 @@ class DataManager : public engine::Component {
 public:
     static constexpr const char* kObjectName = "DataManager";
     // Settings keys of the base addresses (an empty ContentUrl means the embedded store).
-    static constexpr const char* kContentUrlKey = "ContentUrl";
-    static constexpr const char* kClientUrlKey = "clientURL";
+    static constexpr const char* kContentUrlKey = ContentStore::kContentUrlKey;
+    static constexpr const char* kClientUrlKey = ContentStore::kClientUrlKey;
 
     std::string brandingBundleName = "brandingPackage";
     std::string appDataFile = "AppData.json";
@@ -50,14 +51,11 @@ public:
     // "DataManager" that survives scene loads. Never null.
     static DataManager& Instance(engine::World& world);
 
-    // The data folder followed by "/".
-    std::string FilePath() const;
-    // Base address of the content store's library folder, ending with "/".
-    std::string ContentUrl() const;
-    // Base address of the per-client folders, ending with "/" (empty setting: below ContentUrl).
-    std::string clientURL() const;
-    // The embedded content store beside the executable: file://<its folder>/demo/store/.
-    static std::string EmbeddedStoreUrl();
+    // The content store's data folder and base addresses (ContentStore).
+    std::string FilePath() const { return ContentStore::FilePath(world()); }
+    std::string ContentUrl() const { return ContentStore::ContentUrl(world()); }
+    std::string clientURL() const { return ContentStore::clientURL(world()); }
+    static std::string EmbeddedStoreUrl() { return ContentStore::EmbeddedStoreUrl(); }
 
     // Loads, merges and saves the catalogue; ends with appDataReady set and AppDataReady raised.
     engine::Routine InitializeMasterData();

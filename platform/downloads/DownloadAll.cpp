@@ -6,9 +6,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "library/controllers/LibraryController.h"
 #include "platform/catalogue/DataManager.h"
 #include "platform/downloads/DownloadManager.h"
+#include "platform/downloads/LibraryHooks.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ engine::Routine DownloadAll::startUp() {
         co_await engine::nextFrame();
     setStatus();
     if (auto* b = downloadAllButton()) b->interactable = NeedsModules();
-    if (auto* library = world().findFirst<LibraryController>())
+    if (auto* library = world().findFirst<WorldSpaceLibrary>())
         library->OnModuleSelection.add(*this, [this](engine::Button* b) { SetPlayButtonInteractivity(b); });
 }
 
@@ -79,7 +79,7 @@ void DownloadAll::DownloadAllModules() {
 }
 
 engine::Routine DownloadAll::DownloadMissingModules() {
-    if (auto* library = world().findFirst<LibraryController>()) library->StopDownloads();
+    if (auto* library = world().findFirst<WorldSpaceLibrary>()) library->StopDownloads();
     co_await engine::nextFrame();
     isDownloadingAll = true;
     SetPlayButtonInteractivity(playButton.get());
@@ -137,7 +137,7 @@ void DownloadAll::CancelDownload() {
             playActionAdded_.emplace_back(play);
             engine::World* w = &world();
             play->onClick.addListener([w] {
-                if (auto* library = w->findFirst<LibraryController>()) library->DownloadOrPlayModule();
+                if (auto* library = w->findFirst<WorldSpaceLibrary>()) library->DownloadOrPlayModule();
             });
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
 // The content downloader: a first-in, first-out queue of modules fetched one at a time in 20 MiB ranged
-// parts, single-file and text fetches from the content store, and the store's reachability probe.
-// Nearly all state is class-wide (one per world, DownloadManager::of); the component owns the timed
-// sequences. Files are written under a temporary name and renamed into place only when complete.
+// parts. Its single-file and text fetches and the reachability probe are the content store's
+// (ContentStore), kept here under the names other code and scene data use. Nearly all state is
+// class-wide (one per world, DownloadManager::of); the component owns the timed sequences. Files are
+// written under a temporary name and renamed into place only when complete.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "platform/catalogue/CatalogueRecords.h"
+#include "platform/content_store/ContentStore.h"
+#include "platform/downloads/LibraryHooks.h"
 
 #include <chrono>
 #include <cstdint>
@@ -21,11 +24,8 @@ template <class T> class TypeBuilder;
 class World;
 } // namespace engine
 
-class LibraryController;
-class SSLibraryController;
-class LoginHolder;
 class MultiplatformSetup;
-class DownloadManager;
+class UserGroupSource;
 
 struct QueueStruct {
     ModulePtr module; // an entry without a module is an empty slot
@@ -39,7 +39,6 @@ public:
 
     // Class-wide state of one world.
     struct ClassState {
-        bool isInitialized = false;
         bool isDownloading = false;
         bool isCancelling = false;
         bool multiVidDownloading = false;
@@ -51,13 +50,12 @@ public:
         engine::CallbackList<> DownloadComplete;          // one-shot
         engine::CallbackList<> AllAssetsDownloadComplete; // never invoked
         engine::CallbackList<> ModuleDownloadComplete;
-        engine::Ref<LibraryController> libraryController;
-        engine::Ref<SSLibraryController> ssLibraryController;
+        // The library told of each module's end: the world-space one, else the screen-space one.
+        engine::Ref<WorldSpaceLibrary> libraryController;
+        engine::Ref<ScreenSpaceLibrary> ssLibraryController;
         std::deque<QueueStruct> downloadQueue;
         bool cancelCurrentDownload = false;
         ModulePtr currentDownloadingModule;
-        bool IsOk = true;
-        bool HasInternetReturnValue = false;
         int DownloadCount = 0;
 
         // A transfer ended without its file (logged); the library's own notice for this comes later.
@@ -75,12 +73,12 @@ public:
     static DownloadManager& Instance(engine::World& world);
 
     engine::Ref<MultiplatformSetup> multiplatformSetup;
-    engine::Ref<LoginHolder> loginHolder;
+    // The signed-in user group's holder (LoginHolder).
+    engine::Ref<UserGroupSource> loginHolder;
 
     // Empty queue (modules still marked queued are released), library controllers, platform id string
-    // (the scene's set-up, else platformId when given, else the world's platform, else "SteamVR"),
-    // user-group holder;
-    // sets isInitialized. Finding no library controller is no error.
+    // (the one the scene's set-up published, else platformId when given, else the world's platform,
+    // else "SteamVR"), user-group holder; sets isInitialized. Finding no library controller is no error.
     void DownloadManagerSetup();
     void DownloadManagerSetup(const std::string& platformId);
 
@@ -97,18 +95,27 @@ public:
     engine::Routine DownloadMultiVideoAssetBundle(ModulePtr module);
     engine::Routine DownloadAllAssetBundles(ModulePtr module);
 
-    // Class-wide fetches. The routines are started by the caller on a component of its own:
-    //   owner.startRoutine(DownloadManager::DownloadFile(world, "icons/a.png"));
-    static engine::Routine DownloadFile(engine::World& world, std::string fileName);
-    static engine::Routine DownloadVideoSRT(engine::World& world, std::string fileName);
-    static engine::Routine GetThumbnail(engine::World& world, std::string thumbnail);
-    // Blocking, with the "requestTimeoutSeconds" time-out; nothing on a failure.
-    static std::optional<std::string> DownloadFileText(engine::World& world, const std::string& fileName);
-    static std::optional<std::string> GetFileText(engine::World& world, const std::string& url);
-    // The probe: a blocking HEAD of ContentUrl + "AppDataTemplate.json" on every call.
-    static bool HasInternet(engine::World& world);
-    static bool IsOk(engine::World& world) { return of(world).IsOk; }
-    static bool isInitialized(engine::World& world) { return of(world).isInitialized; }
+    // The content store's fetches and probe (ContentStore). The routines are started by the caller on
+    // a component of its own: owner.startRoutine(DownloadManager::DownloadFile(world, "icons/a.png")).
+    static engine::Routine DownloadFile(engine::World& world, std::string fileName) {
+        return ContentStore::DownloadFile(world, std::move(fileName));
+    }
+    static engine::Routine DownloadVideoSRT(engine::World& world, std::string fileName) {
+        return ContentStore::DownloadVideoSRT(world, std::move(fileName));
+    }
+    static engine::Routine GetThumbnail(engine::World& world, std::string thumbnail) {
+        return ContentStore::GetThumbnail(world, std::move(thumbnail));
+    }
+    static std::optional<std::string> DownloadFileText(engine::World& world, const std::string& fileName) {
+        return ContentStore::DownloadFileText(world, fileName);
+    }
+    static std::optional<std::string> GetFileText(engine::World& world, const std::string& url) {
+        return ContentStore::GetFileText(world, url);
+    }
+    static bool HasInternet(engine::World& world) { return ContentStore::HasInternet(world); }
+    static bool IsOk(engine::World& world) { return ContentStore::IsOk(world); }
+    // Kept by the content store, where the app data store waits for it.
+    static bool isInitialized(engine::World& world) { return ContentStore::of(world).downloadsInitialized; }
     static bool isUsingAndroidDownloads(engine::World& world);
 
     // "oculusmobile/", "openvr/", ... for the world's platformString; PlatformFolderFor maps any id.
@@ -117,12 +124,15 @@ public:
     static std::vector<ModulePtr> downloadQueue(engine::World& world);
 
     // Address and local names.
-    // clip.mp4 -> clip.srt, intro.webm -> intro.srt, anything else -> "" (no subtitles).
-    static std::string SubtitleName(const std::string& videoName);
+    static std::string SubtitleName(const std::string& videoName) {
+        return ContentStore::SubtitleName(videoName);
+    }
     // The Range header values of a file of `size` bytes: "bytes=0-20971519", ...; the last part asks
     // one byte past the end.
     static std::vector<std::string> RangeHeaders(std::int64_t size);
-    static std::chrono::milliseconds requestTimeout(engine::World& world);
+    static std::chrono::milliseconds requestTimeout(engine::World& world) {
+        return ContentStore::requestTimeout(world);
+    }
 
     static void describe(engine::TypeBuilder<DownloadManager>& t);
 
@@ -140,6 +150,12 @@ private:
     engine::Routine allBundles(ModulePtr module, std::shared_ptr<MultiState> state);
     void endModule(const ModulePtr& module);
     void queueModule(const ModulePtr& module, bool isAssetBundle, bool isMultiVideo);
+    // The world-space library when the set-up found one, else the screen-space one, or null.
+    ModuleDownloadNotices* notifiedLibrary();
     void notifyComplete();
     void notifyCancelled();
 };
+
+// Queues a module the way the library does: CGI as scene bundles, MultiVid as bundles and branch
+// videos, the video types as a video. False (nothing queued) for a module without a type.
+bool queueModuleByType(DownloadManager& downloads, const ModulePtr& module);

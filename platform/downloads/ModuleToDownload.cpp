@@ -8,9 +8,11 @@
 #include "platform/downloads/DownloadHelper.h"
 #include "platform/downloads/DownloadManager.h"
 
+#include <string_view>
+
 bool ModuleToDownload::RowTransfer(engine::World& world, const Module& module, std::string& url,
                                    std::string& fileName) {
-    const std::string base = DataManager::Instance(world).ContentUrl();
+    const std::string base = ContentStore::ContentUrl(world);
     Module copy = module;
     switch (copy.ModuleType()) {
     case ModType::CGI:
@@ -21,7 +23,7 @@ bool ModuleToDownload::RowTransfer(engine::World& world, const Module& module, s
     case ModType::Vid360:
         fileName = module.moduleAssets.videoName;
         if (DownloadManager::of(world).platformString == "Cardboard" && fileName.size() > 4 &&
-            fileName.compare(fileName.size() - 4, 4, ".mp4") == 0)
+            std::string_view(fileName).ends_with(".mp4"))
             fileName = fileName.substr(0, fileName.size() - 3) + "webm";
         url = base + "Videos/oculusmobile/";
         break;
@@ -48,7 +50,7 @@ void ModuleToDownload::awake() {
         return;
     }
     if (module->ModuleType() == ModType::Vid360)
-        startRoutine(DownloadManager::DownloadVideoSRT(world(), module->moduleAssets.videoName));
+        startRoutine(ContentStore::DownloadVideoSRT(world(), module->moduleAssets.videoName));
     downloadId = DownloadHelper::Download(world(), url, fileName, fileName);
     if (downloadId < 0) {
         world().log().error("ModuleToDownload: the download of " + fileName + " did not start");

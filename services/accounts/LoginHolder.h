@@ -1,6 +1,8 @@
 #pragma once
-// The holder of the signed-in user group; it survives scene loads.
+// The holder of the signed-in user group; it survives scene loads. The downloads read the group
+// through UserGroupSource.
 #include "engine/core/Component.h"
+#include "platform/UserGroup.h"
 
 #include <string>
 
@@ -9,10 +11,11 @@ class World;
 template <class T> class TypeBuilder;
 } // namespace engine
 
-class LoginHolder : public engine::Component {
+class LoginHolder : public engine::Component, public UserGroupSource {
 public:
-    static constexpr const char* kNoLogin = "NOLOGIN";
     std::string userGroup = kNoLogin;
+
+    const std::string& UserGroup() const override { return userGroup; }
 
     static void describe(engine::TypeBuilder<LoginHolder>& t);
 

@@ -134,7 +134,7 @@ TEST(ReachabilityProbe, NameResolutionFailureAndRefusalAreTold) {
         dw.setContentUrl(c.url);
         engine::LogCapture log(dw.w().log());
         EXPECT_EQ(DownloadManager::HasInternet(dw.w()), c.result);
-        EXPECT_EQ(dw.state().HasInternetReturnValue, c.result);
+        EXPECT_EQ(ContentStore::of(dw.w()).HasInternetReturnValue, c.result);
         EXPECT_EQ(DownloadManager::IsOk(dw.w()), c.isOk);
         if (c.line) {
             EXPECT_TRUE(log.contains(c.line));

@@ -1,0 +1,207 @@
+#include "platform/content_store/ContentStore.h"
+
+#include "engine/core/World.h"
+#include "engine/data/Settings.h"
+#include "engine/io/Files.h"
+#include "engine/net/Http.h"
+#include "engine/net/NetService.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using engine::World;
+
+namespace {
+
+std::string withSlash(std::string url) {
+    if (!url.empty() && url.back() != '/') url += '/';
+    return url;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// Each segment of a relative name percent-encoded, the separators kept.
+std::string encodeRelative(std::string_view relative) {
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t slash = relative.find('/', from);
+        out += engine::percentEncode(relative.substr(from, slash - from));
+        if (slash == std::string_view::npos) break;
+        out += '/';
+        from = slash + 1;
+    }
+    return out;
+}
+
+// A GET polled once per frame; the result is written to `local` atomically when it succeeded.
+engine::Routine fetchToFile(World& world, std::string url, fs::path local, bool logFailure) {
+    engine::HttpRequest req;
+    req.url = url;
+    auto pending = engine::http(world).start(std::move(req));
+    while (!pending->done())
+        co_await engine::nextFrame();
+    const engine::HttpResponse& r = pending->response();
+    if (!transferSucceeded(r)) {
+        if (logFailure) world.log().warning(transferFailure(r));
+        co_return;
+    }
+    std::string error;
+    if (!engine::atomicWrite(local, r.body, &error))
+        world.log().error("Cannot write " + local.string() + ": " + error);
+}
+
+} // namespace
+
+bool transferSucceeded(const engine::HttpResponse& response) {
+    return response.ok() && response.status >= 200 && response.status < 300;
+}
+
+std::string transferFailure(const engine::HttpResponse& response) {
+    return response.errorMessage.empty() ? std::string(engine::httpErrorName(response.error))
+                                         : response.errorMessage;
+}
+
+ContentStore::ClassState& ContentStore::of(World& world) {
+    return world.store<ClassState>();
+}
+
+std::string ContentStore::FilePath(World& world) {
+    return world.paths().dataDir().string() + "/";
+}
+
+std::string ContentStore::ContentUrl(World& world) {
+    auto url = engine::Settings::of(world).getString(kContentUrlKey);
+    return url.empty() ? EmbeddedStoreUrl() : withSlash(url);
+}
+
+std::string ContentStore::clientURL(World& world) {
+    auto url = engine::Settings::of(world).getString(kClientUrlKey);
+    return url.empty() ? ContentUrl(world) + "Clients/LoginClientFolders/" : withSlash(url);
+}
+
+std::string ContentStore::EmbeddedStoreUrl() {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    auto dir = ec ? fs::current_path(ec) : exe.parent_path();
+    return "file://" + (dir / "demo" / "store").string() + "/";
+}
+
+std::chrono::milliseconds ContentStore::requestTimeout(World& world) {
+    float seconds = engine::Settings::of(world).getFloat("requestTimeoutSeconds", 5.0f);
+    if (!(seconds > 0.0f)) seconds = 5.0f;
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0f));
+}
+
+std::string ContentStore::SubtitleName(const std::string& videoName) {
+    // By the ending, so "a.mp4.webm" maps to "a.mp4.srt" rather than a mangled name.
+    const std::string_view name = videoName;
+    if (name.ends_with(".mp4")) return videoName.substr(0, videoName.size() - 3) + "srt";
+    if (name.ends_with(".webm")) return videoName.substr(0, videoName.size() - 4) + "srt";
+    return "";
+}
+
+engine::Routine ContentStore::DownloadFile(World& world, std::string fileName) {
+    bool reachable = HasInternet(world);
+    if (!reachable) co_return;
+    auto local = engine::safeRelativePath(FilePath(world), fileName);
+    if (!local) {
+        world.log().error("DownloadFile: \"" + fileName + "\" is not a safe file name");
+        co_return;
+    }
+    // GCC 12 mishandles temporaries inside a co_await operand: arguments are named first.
+    const std::string url = ContentUrl(world) + encodeRelative(fileName);
+    const fs::path target = *local;
+    co_await fetchToFile(world, url, target, false);
+}
+
+engine::Routine ContentStore::DownloadVideoSRT(World& world, std::string fileName) {
+    const std::string name = SubtitleName(fileName);
+    if (name.empty()) co_return;
+    if (!engine::safeFileName(name)) {
+        world.log().error("DownloadVideoSRT: \"" + name + "\" is not a plain file name");
+        co_return;
+    }
+    const std::string url = ContentUrl(world) + "SRT/" + engine::percentEncode(name);
+    const fs::path target = fs::path(FilePath(world)) / (name + ".txt");
+    co_await fetchToFile(world, url, target, false);
+}
+
+engine::Routine ContentStore::GetThumbnail(World& world, std::string thumbnail) {
+    if (!engine::safeFileName(thumbnail)) {
+        world.log().error("GetThumbnail: \"" + thumbnail + "\" is not a plain file name");
+        co_return;
+    }
+    const std::string url = ContentUrl(world) + "Thumbnails/" + engine::percentEncode(thumbnail);
+    world.log().info(url);
+    const fs::path target = fs::path(FilePath(world)) / thumbnail;
+    co_await fetchToFile(world, url, target, true);
+}
+
+std::optional<std::string> ContentStore::DownloadFileText(World& world, const std::string& fileName) {
+    if (!engine::safeRelativePath(FilePath(world), fileName)) {
+        world.log().error("DownloadFileText: \"" + fileName + "\" is not a safe file name");
+        return std::nullopt;
+    }
+    engine::HttpRequest req;
+    req.url = ContentUrl(world) + encodeRelative(fileName);
+    req.headers.emplace_back("Content-Type", "application/json");
+    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
+    if (!transferSucceeded(r)) return std::nullopt;
+    return std::move(r.body);
+}
+
+std::optional<std::string> ContentStore::GetFileText(World& world, const std::string& url) {
+    // Addresses come from catalogue records and replies; local files are read only from the
+    // configured content store.
+    const std::string store = ContentUrl(world);
+    bool allowed = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
+                   (startsWithNoCase(store, "file://") && url.starts_with(store) &&
+                    url.find("/../") == std::string::npos);
+    if (!allowed) {
+        world.log().info("Error: the address is not an http, https or content-store address");
+        return std::nullopt;
+    }
+    engine::HttpRequest req;
+    req.url = url;
+    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
+    if (!transferSucceeded(r)) {
+        world.log().info("Error: " + transferFailure(r));
+        return std::nullopt;
+    }
+    return std::move(r.body);
+}
+
+bool ContentStore::HasInternet(World& world) {
+    auto& s = of(world);
+    engine::HttpRequest req;
+    req.method = engine::HttpMethod::Head;
+    req.url = ContentUrl(world) + "AppDataTemplate.json";
+    engine::HttpResponse r = engine::http(world).sendBlocking(std::move(req), requestTimeout(world));
+    bool result = transferSucceeded(r);
+    if (!result) {
+        auto& log = world.log();
+        log.info(transferFailure(r));
+        const std::string statusLine = "status code:   " + std::to_string(r.status);
+        if (r.status != 0) log.info(statusLine);
+        if (r.error == engine::HttpError::Dns) {
+            log.info("No Connection!");
+        } else {
+            s.IsOk = false;
+            log.info("It is not okay");
+            if (r.status != 0) log.info(statusLine);
+        }
+    }
+    s.HasInternetReturnValue = result;
+    return result;
+}

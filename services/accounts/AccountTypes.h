@@ -1,0 +1,3 @@
+#pragma once
+// Registers the account holders (idempotent).
+void registerAccountTypes();
