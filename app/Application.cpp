@@ -12,7 +12,6 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/InputBridge.h"
 #include "library/controllers/LibraryController.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
@@ -149,7 +148,6 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
     }
     world_ = std::make_unique<engine::World>(std::move(wo));
     engine::World& w = *world_;
-    engine::connectUiToInput(w);
     w.setPlatform(options.platform);
     w.log().setStdout(logToStdout_);
 

@@ -12,8 +12,8 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/InputBridge.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiInput.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -39,8 +39,6 @@ constexpr double kDefaultClickTimeout = 1.0;
 std::string inQuotes(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
-
-// ---- Arguments beyond what StepArgs reads itself.
 
 double number(StepArgs& a, const std::string& key, std::optional<double> fallback = std::nullopt) {
     const Json* v = a.value(key);
@@ -100,8 +98,6 @@ const char* nodeName(XRNode n) {
     }
     return "device";
 }
-
-// ---- What the steps look at.
 
 // The first active object of that path or name; why when there is none.
 SceneObject* activeObject(World& w, const std::string& path, std::string& why) {
@@ -171,8 +167,6 @@ std::optional<glm::vec2> screenPointOf(World& w, SceneObject& o, bool uiOnly, st
     }
     return glm::vec2(*screen);
 }
-
-// ---- Steps.
 
 // A hold of the scripted input devices.
 std::unique_ptr<ScriptStep> holdStep(std::function<void(ScriptedInput&, bool down)> press, double hold) {
@@ -274,7 +268,7 @@ private:
     };
 
     StepResult move(StepContext& ctx, ScriptedInput& in) {
-        if (!engine::uiReadsInput(ctx.world))
+        if (!engine::UiInput::of(ctx.world).readsInput())
             return StepResult::failed(
                 "the UI does not read the Input service, so no mouse click can reach it");
         std::string why;
