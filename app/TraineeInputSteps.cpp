@@ -224,8 +224,8 @@ StepResult moveMouseToObject(StepContext& ctx, const std::string& object) {
     return StepResult::passed();
 }
 
-// Hovers the element for a frame, presses for a frame, releases, then waits for the event system
-// to dispatch the click, and judges where it went.
+// Hovers the element for a frame, presses for a frame, releases, then waits for the click to be
+// dispatched, by the event system or by the 3D pointer that picked it, and judges where it went.
 class ClickStep : public ScriptStep {
 public:
     bool injectsInput() const override { return true; }
@@ -255,8 +255,11 @@ public:
 
     void end(StepContext& ctx) override {
         release(ctx);
-        if (token_) engine::UiDispatchObservers::of(ctx.world).clickDispatched.remove(*token_);
-        token_.reset();
+        auto& observers = engine::ClickObservers::of(ctx.world);
+        if (uiToken_) observers.uiClick.remove(*uiToken_);
+        if (objectToken_) observers.objectClick.remove(*objectToken_);
+        uiToken_.reset();
+        objectToken_.reset();
     }
 
 private:
@@ -265,6 +268,7 @@ private:
         engine::Ref<SceneObject> handler;
         std::string name;
         bool interactable = true; // as it was when the click arrived, before handlers ran
+        bool picked = false;      // a 3D pointer's: it goes to the marked object at or above the hit
     };
 
     StepResult move(StepContext& ctx, ScriptedInput& in) {
@@ -281,14 +285,19 @@ private:
         handler_ = engine::events::getEventHandler<engine::IPointerClickHandler>(o);
         point_ = *p;
         in.moveMouseTo(point_);
-        token_ = engine::UiDispatchObservers::of(ctx.world).clickDispatched.add(
-            [clicks = clicks_](SceneObject& h, const engine::PointerEventData& d) {
+        auto& observers = engine::ClickObservers::of(ctx.world);
+        uiToken_ =
+            observers.uiClick.add([clicks = clicks_](SceneObject& h, const engine::PointerEventData& d) {
                 if (d.button != engine::PointerButton::Left) return;
                 bool interactable = true;
                 for (auto* s : h.getComponents<engine::Selectable>())
                     if (s->isActiveAndEnabled() && !s->isInteractable()) interactable = false;
                 clicks->push_back({&h, h.name(), interactable});
             });
+        // A 3D pointer's click reaches its receivers whether or not a button there is interactable.
+        objectToken_ = observers.objectClick.add([clicks = clicks_](SceneObject& h) {
+            clicks->push_back({&h, h.name(), true, true});
+        });
         phase_ = Phase::Press;
         return StepResult::running();
     }
@@ -296,6 +305,9 @@ private:
     StepResult judge(const Click& c) const {
         SceneObject* h = c.handler.get();
         bool reached = h && (h == target_.get() || h == handler_.get());
+        for (SceneObject* up = target_ ? target_->parent() : nullptr; c.picked && !reached && up;
+             up = up->parent())
+            reached = h == up;
         if (!reached)
             return StepResult::failed(fmt::format("the click went to '{}', not '{}'", c.name, object_));
         if (!c.interactable)
@@ -328,7 +340,7 @@ private:
     engine::Ref<SceneObject> target_, handler_;
     glm::vec2 point_{0.0f};
     bool down_ = false;
-    std::optional<engine::CallbackToken> token_;
+    std::optional<engine::CallbackToken> uiToken_, objectToken_;
     // Shared with the observer, so an entry left behind by a trainee dropped mid-step stays harmless.
     std::shared_ptr<std::vector<Click>> clicks_ = std::make_shared<std::vector<Click>>();
 };
