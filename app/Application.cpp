@@ -12,7 +12,6 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/InputBridge.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
 #include "platform/downloads/DownloadManager.h"
@@ -148,7 +147,6 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
     }
     world_ = std::make_unique<engine::World>(std::move(wo));
     engine::World& w = *world_;
-    engine::connectUiToInput(w);
     w.setPlatform(options.platform);
     w.log().setStdout(logToStdout_);
 

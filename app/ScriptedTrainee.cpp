@@ -19,8 +19,6 @@ std::string inQuotes(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
 
-// ---- Built-in steps.
-
 class WaitStep : public ScriptStep {
 public:
     explicit WaitStep(double s) : seconds_(s) {}
@@ -158,8 +156,6 @@ bool allowedKey(const std::string& key) {
 
 } // namespace
 
-// ---- StepContext and StepArgs.
-
 engine::Ticks StepContext::elapsedTicks() const {
     return world.time().ticks() - startTicks;
 }
@@ -229,8 +225,6 @@ std::vector<std::string> StepArgs::unreadKeys() const {
     return out;
 }
 
-// ---- Registry.
-
 void ScriptedTrainee::registerStep(const std::string& name, StepFactory factory) {
     registry()[name] = std::move(factory);
 }
@@ -280,8 +274,6 @@ void ScriptedTrainee::setKeyInjector(KeyInjector injector) {
             [shared, key](engine::World& w, bool down) { shared->setKey(w, key, down); }, hold);
     });
 }
-
-// ---- Reading scripts.
 
 std::unique_ptr<ScriptedTrainee> ScriptedTrainee::fromJson(const Json& script, std::string& error) {
     if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array()) {
@@ -346,8 +338,6 @@ std::unique_ptr<ScriptedTrainee> ScriptedTrainee::fromFile(const std::filesystem
     if (!t) error = file.string() + ": " + error;
     return t;
 }
-
-// ---- Running.
 
 ScriptedTrainee::~ScriptedTrainee() {
     if (world_ && sink_) world_->log().removeSink(*sink_);
@@ -435,8 +425,6 @@ void ScriptedTrainee::note(engine::LogKind kind, const std::string& message) {
     world_->log().write(kind, message);
     writing_ = false;
 }
-
-// ---- Observation helpers.
 
 std::vector<engine::SceneObject*> findScriptObjects(engine::World& world, std::string_view nameOrPath) {
     std::vector<engine::SceneObject*> out;

@@ -12,8 +12,8 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/InputBridge.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiInput.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -39,8 +39,6 @@ constexpr double kDefaultClickTimeout = 1.0;
 std::string inQuotes(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
-
-// ---- Arguments beyond what StepArgs reads itself.
 
 double number(StepArgs& a, const std::string& key, std::optional<double> fallback = std::nullopt) {
     const Json* v = a.value(key);
@@ -100,8 +98,6 @@ const char* nodeName(XRNode n) {
     }
     return "device";
 }
-
-// ---- What the steps look at.
 
 // The first active object of that path or name; why when there is none.
 SceneObject* activeObject(World& w, const std::string& path, std::string& why) {
@@ -172,8 +168,6 @@ std::optional<glm::vec2> screenPointOf(World& w, SceneObject& o, bool uiOnly, st
     return glm::vec2(*screen);
 }
 
-// ---- Steps.
-
 // A hold of the scripted input devices.
 std::unique_ptr<ScriptStep> holdStep(std::function<void(ScriptedInput&, bool down)> press, double hold) {
     return std::make_unique<HoldStep>(
@@ -230,8 +224,8 @@ StepResult moveMouseToObject(StepContext& ctx, const std::string& object) {
     return StepResult::passed();
 }
 
-// Hovers the element for a frame, presses for a frame, releases, then waits for the event system
-// to dispatch the click, and judges where it went.
+// Hovers the element for a frame, presses for a frame, releases, then waits for the click to be
+// dispatched, by the event system or by the 3D pointer that picked it, and judges where it went.
 class ClickStep : public ScriptStep {
 public:
     bool injectsInput() const override { return true; }
@@ -261,8 +255,11 @@ public:
 
     void end(StepContext& ctx) override {
         release(ctx);
-        if (token_) engine::UiDispatchObservers::of(ctx.world).clickDispatched.remove(*token_);
-        token_.reset();
+        auto& observers = engine::ClickObservers::of(ctx.world);
+        if (uiToken_) observers.uiClick.remove(*uiToken_);
+        if (objectToken_) observers.objectClick.remove(*objectToken_);
+        uiToken_.reset();
+        objectToken_.reset();
     }
 
 private:
@@ -271,10 +268,11 @@ private:
         engine::Ref<SceneObject> handler;
         std::string name;
         bool interactable = true; // as it was when the click arrived, before handlers ran
+        bool picked = false;      // a 3D pointer's: it goes to the marked object at or above the hit
     };
 
     StepResult move(StepContext& ctx, ScriptedInput& in) {
-        if (!engine::uiReadsInput(ctx.world))
+        if (!engine::UiInput::of(ctx.world).readsInput())
             return StepResult::failed(
                 "the UI does not read the Input service, so no mouse click can reach it");
         std::string why;
@@ -287,14 +285,19 @@ private:
         handler_ = engine::events::getEventHandler<engine::IPointerClickHandler>(o);
         point_ = *p;
         in.moveMouseTo(point_);
-        token_ = engine::UiDispatchObservers::of(ctx.world).clickDispatched.add(
-            [clicks = clicks_](SceneObject& h, const engine::PointerEventData& d) {
+        auto& observers = engine::ClickObservers::of(ctx.world);
+        uiToken_ =
+            observers.uiClick.add([clicks = clicks_](SceneObject& h, const engine::PointerEventData& d) {
                 if (d.button != engine::PointerButton::Left) return;
                 bool interactable = true;
                 for (auto* s : h.getComponents<engine::Selectable>())
                     if (s->isActiveAndEnabled() && !s->isInteractable()) interactable = false;
                 clicks->push_back({&h, h.name(), interactable});
             });
+        // A 3D pointer's click reaches its receivers whether or not a button there is interactable.
+        objectToken_ = observers.objectClick.add([clicks = clicks_](SceneObject& h) {
+            clicks->push_back({&h, h.name(), true, true});
+        });
         phase_ = Phase::Press;
         return StepResult::running();
     }
@@ -302,6 +305,9 @@ private:
     StepResult judge(const Click& c) const {
         SceneObject* h = c.handler.get();
         bool reached = h && (h == target_.get() || h == handler_.get());
+        for (SceneObject* up = target_ ? target_->parent() : nullptr; c.picked && !reached && up;
+             up = up->parent())
+            reached = h == up;
         if (!reached)
             return StepResult::failed(fmt::format("the click went to '{}', not '{}'", c.name, object_));
         if (!c.interactable)
@@ -334,7 +340,7 @@ private:
     engine::Ref<SceneObject> target_, handler_;
     glm::vec2 point_{0.0f};
     bool down_ = false;
-    std::optional<engine::CallbackToken> token_;
+    std::optional<engine::CallbackToken> uiToken_, objectToken_;
     // Shared with the observer, so an entry left behind by a trainee dropped mid-step stays harmless.
     std::shared_ptr<std::vector<Click>> clicks_ = std::make_shared<std::vector<Click>>();
 };

@@ -12,8 +12,9 @@
 //   mouseButton     button = 0, hold = one frame       presses, holds, releases a mouse button
 //   touch           x, y, hold = one frame             one finger down, held, lifted
 //   click           object, timeout = 1                moves the mouse over a UI element, clicks, and
-//                                                     passes once the event system dispatched that
-//                                                     click to the element (or its click handler)
+//                                                     passes once the click reached the element (or
+//                                                     its click handler): through the event system,
+//                                                     or through the 3D pointer that picked it
 //   key             key, hold = 0.1                    a key by name ("space", "a", "return")
 // Object paths are those of findScriptObjects; a missing or inactive object fails the step.
 

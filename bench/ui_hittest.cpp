@@ -24,7 +24,7 @@ struct Panel {
         SceneObject& eo = s.createObject("EventSystem");
         es = &eo.addComponent<EventSystem>();
         eo.addComponent<StandaloneInputModule>();
-        pointer = UiInput::of(world).scriptedPointer();
+        pointer = &UiInput::of(world).useScriptedPointer();
         SceneObject& canvas = s.createObject("Canvas", nullptr, true);
         canvas.addComponent<Canvas>();
         // 25 columns by 20 rows of 48x30 buttons with 3 px gaps.

@@ -87,8 +87,6 @@ const char* keyName(KeyCode key) {
     return "none";
 }
 
-// ---- scripted backend -----------------------------------------------------------------------
-
 void ScriptedInputBackend::setKey(KeyCode key, bool down) {
     int i = static_cast<int>(key);
     if (key == KeyCode::None || i >= kKeyCount || held_[i] == down) return;
@@ -104,6 +102,7 @@ void ScriptedInputBackend::setMouseButton(int button, bool down) {
 void ScriptedInputBackend::setMousePosition(const glm::vec2& p) {
     delta_ += p - position_;
     position_ = p;
+    positionSet_ = true;
 }
 
 void ScriptedInputBackend::moveMouse(const glm::vec2& delta) {
@@ -119,7 +118,8 @@ void ScriptedInputBackend::setGyro(const glm::quat& attitude, const glm::vec3& r
 void ScriptedInputBackend::poll(InputState& state) {
     state.keyEvents.insert(state.keyEvents.end(), events_.begin(), events_.end());
     events_.clear();
-    state.mousePosition = position_;
+    // Until the script places it, the pointer is left where another backend has it.
+    if (positionSet_) state.mousePosition = position_;
     state.mouseDelta += delta_;
     state.scrollDelta += scroll_;
     delta_ = scroll_ = glm::vec2(0.0f);
@@ -131,9 +131,8 @@ void ScriptedInputBackend::poll(InputState& state) {
     text_.clear();
 }
 
-// ---- Input ----------------------------------------------------------------------------------
-
-Input::Input(World& world) : world_(world), backend_(std::make_unique<ScriptedInputBackend>()) {
+Input::Input(World& world) : world_(world) {
+    addBackend(std::make_unique<ScriptedInputBackend>());
     using K = KeyCode;
     using Kind = InputAxis::Kind;
     auto keys = [](std::string name, K neg, K pos, K altNeg, K altPos) {
@@ -182,8 +181,25 @@ Input& input(World& world) {
 
 void Input::setBackend(std::unique_ptr<InputBackend> backend) {
     if (!backend) backend = std::make_unique<ScriptedInputBackend>();
-    backend_ = std::move(backend);
-    backend_->applyCursor(lock_, cursorVisible_);
+    sources_.clear();
+    pointerOwner_ = 0;
+    addBackend(std::move(backend));
+}
+
+void Input::addBackend(std::unique_ptr<InputBackend> backend) {
+    if (!backend) return;
+    backend->applyCursor(lock_, cursorVisible_);
+    Source s;
+    s.backend = std::move(backend);
+    // Until it reports a move, a new backend's pointer stands where the mouse is.
+    s.state.mousePosition = mousePosition_;
+    sources_.push_back(std::move(s));
+}
+
+ScriptedInputBackend* Input::scripted() {
+    for (auto& s : sources_)
+        if (auto* b = dynamic_cast<ScriptedInputBackend*>(s.backend.get())) return b;
+    return nullptr;
 }
 
 void Input::addAxis(InputAxis axis) {
@@ -200,21 +216,53 @@ void Input::resetInputAxes() {
 
 void Input::setCursorLockState(CursorLockMode m) {
     lock_ = m;
-    backend_->applyCursor(lock_, cursorVisible_);
+    for (auto& s : sources_)
+        s.backend->applyCursor(lock_, cursorVisible_);
 }
 
 void Input::setCursorVisible(bool v) {
     cursorVisible_ = v;
-    backend_->applyCursor(lock_, cursorVisible_);
+    for (auto& s : sources_)
+        s.backend->applyCursor(lock_, cursorVisible_);
+}
+
+void Input::poll() {
+    state_.keyEvents.clear();
+    state_.mouseDelta = state_.scrollDelta = glm::vec2(0.0f);
+    state_.text.clear();
+    state_.touches.clear();
+    state_.gyroSupported = false;
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        InputState& s = sources_[i].state;
+        const glm::vec2 before = s.mousePosition;
+        s.keyEvents.clear();
+        s.mouseDelta = s.scrollDelta = glm::vec2(0.0f);
+        s.text.clear();
+        sources_[i].backend->poll(s);
+        // Keys, motion, text and fingers add up; the pointer stands where the backend that moved it
+        // last put it, so a script's mouse and a real one don't fight over every frame.
+        if (s.mousePosition != before) pointerOwner_ = i;
+        state_.keyEvents.insert(state_.keyEvents.end(), s.keyEvents.begin(), s.keyEvents.end());
+        state_.mouseDelta += s.mouseDelta;
+        state_.scrollDelta += s.scrollDelta;
+        state_.text += s.text;
+        state_.touches.insert(state_.touches.end(), s.touches.begin(), s.touches.end());
+        if (s.gyroSupported && !state_.gyroSupported) {
+            state_.gyroSupported = true;
+            state_.gyroAttitude = s.gyroAttitude;
+            state_.gyroRotationRate = s.gyroRotationRate;
+        }
+    }
+    if (pointerOwner_ < sources_.size()) {
+        state_.mousePosition = sources_[pointerOwner_].state.mousePosition;
+        state_.mousePresent = sources_[pointerOwner_].state.mousePresent;
+    }
 }
 
 void Input::onInput(World& world) {
     down_.reset();
     up_.reset();
-    state_.keyEvents.clear();
-    state_.mouseDelta = state_.scrollDelta = glm::vec2(0.0f);
-    state_.text.clear();
-    backend_->poll(state_);
+    poll();
 
     for (const KeyChange& e : state_.keyEvents) {
         int i = idx(e.key);

@@ -147,7 +147,8 @@ struct InputState {
     std::string text; // characters typed since the last poll
 };
 
-// Where input comes from: the scripted backend (tests, scripted trainee) or a window system.
+// Where input comes from: a window system's devices, or the scripted backend (tests, the scripted
+// trainee). Several backends feed one Input, as several devices would.
 class InputBackend {
 public:
     virtual ~InputBackend() = default;
@@ -177,6 +178,7 @@ private:
     std::vector<KeyChange> events_;
     std::bitset<kKeyCount> held_;
     glm::vec2 position_{0.0f}, delta_{0.0f}, scroll_{0.0f};
+    bool positionSet_ = false;
     std::vector<TouchPoint> touches_;
     bool gyroSupported_ = false;
     glm::quat gyro_{1, 0, 0, 0};
@@ -207,10 +209,12 @@ class Input : public WorldService {
 public:
     explicit Input(World& world);
 
+    // Replaces every backend with this one (the scripted backend when null).
     void setBackend(std::unique_ptr<InputBackend> backend);
-    InputBackend& backend() { return *backend_; }
-    // The scripted backend when it is the one in use.
-    ScriptedInputBackend* scripted() { return dynamic_cast<ScriptedInputBackend*>(backend_.get()); }
+    // One more backend, polled after those already there.
+    void addBackend(std::unique_ptr<InputBackend> backend);
+    // The scripted backend when one is attached.
+    ScriptedInputBackend* scripted();
 
     bool getKey(KeyCode key) const { return held_[idx(key)]; }
     bool getKeyDown(KeyCode key) const { return down_[idx(key)]; }
@@ -266,9 +270,17 @@ private:
     const std::vector<AxisState*>* find(std::string_view name) const;
     KeyCode named(std::string_view name) const;
 
+    // A backend and what it reported at its last poll.
+    struct Source {
+        std::unique_ptr<InputBackend> backend;
+        InputState state;
+    };
+    void poll();
+
     World& world_;
-    std::unique_ptr<InputBackend> backend_;
-    InputState state_;
+    std::vector<Source> sources_;
+    std::size_t pointerOwner_ = 0; // the backend whose pointer moved last: its position is the mouse's
+    InputState state_;             // this frame's merge of every backend
     std::bitset<kKeyCount> held_, down_, up_;
     glm::vec2 mousePosition_{0.0f}, mouseDelta_{0.0f}, scroll_{0.0f};
     bool mousePresent_ = true;

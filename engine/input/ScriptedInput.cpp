@@ -9,8 +9,8 @@
 namespace engine {
 
 ScriptedInput::ScriptedInput(World& world) : input_(&engine::input(world)), devices_(&xrDevices(world)) {
-    if (!input_->scripted()) input_->setBackend(std::make_unique<ScriptedInputBackend>());
-    if (!devices_->scripted()) devices_->setBackend(std::make_unique<ScriptedXRBackend>());
+    if (!input_->scripted()) input_->addBackend(std::make_unique<ScriptedInputBackend>());
+    if (!devices_->scripted()) devices_->addBackend(std::make_unique<ScriptedXRBackend>());
     keys_ = input_->scripted();
     xr_ = devices_->scripted();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the scripted trainee (and tests) do to the world's input: keys, mouse, touches, gyroscope,
-// head and controller poses and buttons. Everything injected shows in the next frame's input pass.
+// head and controller poses and buttons. The scripted backends feed Input and XRDevices beside any
+// device backend, so what they inject takes every path a device's input takes. Everything injected
+// shows in the next frame's input pass.
 #include "engine/input/Input.h"
 #include "engine/input/XRDevices.h"
 
@@ -10,7 +12,7 @@ namespace engine {
 
 class ScriptedInput {
 public:
-    // Puts the scripted backends in place if another backend is in use.
+    // Adds the scripted backends beside the world's device backends when they are not there yet.
     explicit ScriptedInput(World& world);
 
     // Returns false for an unknown key name.

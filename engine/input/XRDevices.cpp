@@ -39,8 +39,10 @@ void XRLoader::deinitializeLoader() {
     initialized_ = false;
 }
 
-XRDevices::XRDevices(World& world) : world_(world), backend_(std::make_unique<ScriptedXRBackend>()) {
-    backend_->poll(frame_);
+XRDevices::XRDevices(World& world) : world_(world) {
+    // Polled once at once, so the devices have their names before the first frame.
+    addBackend(std::make_unique<ScriptedXRBackend>());
+    poll();
 }
 
 XRDevices::~XRDevices() = default;
@@ -51,7 +53,32 @@ XRDevices& xrDevices(World& world) {
 }
 
 void XRDevices::setBackend(std::unique_ptr<XRBackend> backend) {
-    backend_ = backend ? std::move(backend) : std::make_unique<ScriptedXRBackend>();
+    sources_.clear();
+    addBackend(backend ? std::move(backend) : std::make_unique<ScriptedXRBackend>());
+}
+
+void XRDevices::addBackend(std::unique_ptr<XRBackend> backend) {
+    if (backend) sources_.push_back({std::move(backend), XRFrame{}});
+}
+
+ScriptedXRBackend* XRDevices::scripted() {
+    for (auto& s : sources_)
+        if (auto* b = dynamic_cast<ScriptedXRBackend*>(s.backend.get())) return b;
+    return nullptr;
+}
+
+void XRDevices::poll() {
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        XRFrame& f = sources_[i].frame;
+        sources_[i].backend->poll(f);
+        if (i == 0) {
+            frame_ = f;
+            continue;
+        }
+        for (int n = 0; n < kXRNodeCount; ++n)
+            if (f.devices[n].connected) frame_.devices[n] = f.devices[n];
+        frame_.hmdPresent = frame_.hmdPresent || f.hmdPresent;
+    }
 }
 
 std::vector<const XRDeviceState*> XRDevices::devicesAtNode(XRNode n) const {
@@ -92,7 +119,7 @@ void XRDevices::onInput(World&) {
     for (int n = 0; n < kXRNodeCount; ++n)
         for (int b = 0; b < kXRButtonCount; ++b)
             before[n][b] = frame_.devices[n].connected && frame_.devices[n].buttons[b];
-    backend_->poll(frame_);
+    poll();
     for (int n = 0; n < kXRNodeCount; ++n)
         for (int b = 0; b < kXRButtonCount; ++b) {
             bool now = frame_.devices[n].connected && frame_.devices[n].buttons[b];

@@ -120,8 +120,13 @@ public:
     explicit XRDevices(World& world);
     ~XRDevices() override;
 
+    // Replaces every backend with this one (the scripted backend when null).
     void setBackend(std::unique_ptr<XRBackend> backend);
-    ScriptedXRBackend* scripted() { return dynamic_cast<ScriptedXRBackend*>(backend_.get()); }
+    // One more backend, polled after those already there: a device it reports connected stands in
+    // for the same node of the backends before it.
+    void addBackend(std::unique_ptr<XRBackend> backend);
+    // The scripted backend when one is attached.
+    ScriptedXRBackend* scripted();
 
     const XRDeviceState& device(XRNode n) const { return frame_.devices[static_cast<int>(n)]; }
     // Connected devices at a node, or with every characteristic asked.
@@ -161,9 +166,15 @@ public:
     void onTracking(World& world) override;
 
 private:
+    struct Source {
+        std::unique_ptr<XRBackend> backend;
+        XRFrame frame; // its last report
+    };
+    void poll();
+
     World& world_;
-    std::unique_ptr<XRBackend> backend_;
-    XRFrame frame_;
+    std::vector<Source> sources_;
+    XRFrame frame_; // this frame's merge of every backend
     std::array<std::array<bool, kXRButtonCount>, kXRNodeCount> down_{}, up_{};
     XRLoader loader_;
     std::vector<TrackedPoseDriver*> drivers_;

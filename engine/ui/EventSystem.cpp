@@ -158,8 +158,6 @@ bool EventSystem::isPointerOverGameObject(int pointerId) const {
     return m && m->isPointerOverGameObject(pointerId);
 }
 
-// ---- pointer input ----------------------------------------------------------------------------
-
 PointerEventData& PointerInputModule::getPointerData(int id) {
     auto& slot = pointers_[id];
     if (!slot) {
@@ -276,7 +274,7 @@ void PointerInputModule::processPress(PointerEventData& data, bool pressed, bool
         SceneObject* clickHandler = events::getEventHandler<IPointerClickHandler>(cur);
         SceneObject* press = data.pointerPress.get();
         if (press && press == clickHandler && data.eligibleForClick) {
-            UiDispatchObservers::of(world()).clickDispatched.invoke(*press, data);
+            ClickObservers::of(world()).uiClick.invoke(*press, data);
             events::execute<IPointerClickHandler>(press, data, &IPointerClickHandler::onPointerClick);
         } else if (data.pointerDrag && data.dragging)
             events::executeHierarchy<IDropHandler>(cur, data, &IDropHandler::onDrop);

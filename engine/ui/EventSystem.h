@@ -18,12 +18,15 @@ namespace engine {
 class BaseInputModule;
 template <class T> class TypeBuilder;
 
-// Per world: what the event system dispatched, for observers that must not take part (the scripted
-// trainee checks that a click arrived through the pointer code).
-struct UiDispatchObservers {
-    // A pointer click about to reach its handler object, before the handlers run.
-    CallbackList<SceneObject&, const PointerEventData&> clickDispatched;
-    static UiDispatchObservers& of(World& w) { return w.store<UiDispatchObservers>(); }
+// Per world: the clicks the pointers dispatched, for observers that must not take part (the scripted
+// trainee checks that a click arrived through the system's own pointer code).
+struct ClickObservers {
+    // A UI pointer click about to reach its handler object, before the handlers run.
+    CallbackList<SceneObject&, const PointerEventData&> uiClick;
+    // A 3D pointer's click about to reach the object it picked (the desktop camera's click), before
+    // the object's receivers run.
+    CallbackList<SceneObject&> objectClick;
+    static ClickObservers& of(World& w) { return w.store<ClickObservers>(); }
 };
 
 class EventSystem : public Component {

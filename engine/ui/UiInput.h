@@ -1,7 +1,8 @@
 #pragma once
 // What the event system reads: a pointer (pixels from the lower left, buttons, scroll) and a key
-// stream (typed characters, editing keys, submit and cancel). Tests feed the scripted sources; the
-// application sets sources that read its Input service.
+// stream (typed characters, editing keys, submit and cancel). By default both read the world's Input
+// service, which every input backend feeds (a window system, the scripted input), so the UI takes
+// the path a device's input takes. Tests of the UI alone may put scripted sources in their place.
 #include "engine/core/World.h"
 #include "engine/ui/Font.h"
 
@@ -78,29 +79,24 @@ private:
     std::vector<KeyEvent> pending_;
 };
 
-// Per-world: the sources the event system reads. Unset sources are scripted ones made on first use.
-struct UiInput {
-    std::shared_ptr<PointerSource> pointer;
-    std::shared_ptr<KeySource> keys;
+// Per world: the sources the event system reads.
+class UiInput {
+public:
+    static UiInput& of(World& w);
+    // Made on first use: the sources that read the Input service.
+    PointerSource& pointerSource();
+    KeySource& keySource();
+    // Opt-in for tests of the UI alone: a scripted source in place of the one that reads Input
+    // (made on the first call, then the same one).
+    ScriptedPointer& useScriptedPointer();
+    ScriptedKeys& useScriptedKeys();
+    // Whether the pointer reads the Input service (a mouse click injected there can reach the UI).
+    bool readsInput() const;
 
-    static UiInput& of(World& w) { return w.store<UiInput>(); }
-    PointerSource& pointerSource() {
-        if (!pointer) pointer = std::make_shared<ScriptedPointer>();
-        return *pointer;
-    }
-    KeySource& keySource() {
-        if (!keys) keys = std::make_shared<ScriptedKeys>();
-        return *keys;
-    }
-    // The scripted sources (made when nothing else is set); nullptr when another source is set.
-    ScriptedPointer* scriptedPointer() {
-        pointerSource();
-        return dynamic_cast<ScriptedPointer*>(pointer.get());
-    }
-    ScriptedKeys* scriptedKeys() {
-        keySource();
-        return dynamic_cast<ScriptedKeys*>(keys.get());
-    }
+private:
+    World* world_ = nullptr;
+    std::shared_ptr<PointerSource> pointer_;
+    std::shared_ptr<KeySource> keys_;
 };
 
 } // namespace engine

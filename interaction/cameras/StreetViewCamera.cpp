@@ -216,7 +216,10 @@ engine::Routine StreetViewCamera::clickSequence() {
 }
 
 void StreetViewCamera::Click() {
-    if (auto* o = pointedObject.get()) o->sendMessage("Click");
+    auto* o = pointedObject.get();
+    if (!o) return;
+    engine::ClickObservers::of(world()).objectClick.invoke(*o);
+    o->sendMessage("Click");
 }
 
 void StreetViewCamera::rereadTargets(engine::Transform& character, engine::Transform& camera) {

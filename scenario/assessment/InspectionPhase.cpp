@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "scenario/core/ModulePhase.h"
@@ -46,6 +47,13 @@ void InspectionItemBehavior::describe(engine::TypeBuilder<InspectionItemBehavior
 void InspectionItemBehavior::start() {
     inspectionScript = world().findFirst<InspectionPhase>();
     scenarioController = world().findFirst<ScenarioController>();
+    // A point is found by a 3D pointer's pick of its hit box (the desktop camera's, a laser's, the
+    // gaze's), which sees the box only while the point is sought. A UI image on the box would let the
+    // mouse press its button past the camera, and at any time.
+    for (InspectionItem& point : inspections)
+        if (engine::BoxCollider* box = point.hitbox.get())
+            for (engine::Graphic* g : box->sceneObject().getComponentsInChildren<engine::Graphic>(true))
+                g->raycastTarget = false;
 }
 
 InspectionItem* InspectionItemBehavior::current() {

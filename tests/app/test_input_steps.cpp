@@ -14,7 +14,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/DataSource.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/ui/InputBridge.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiInput.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +69,6 @@ protected:
     void SetUp() override {
         vrs::registerAllTypes();
         vrs::registerInputSteps();
-        engine::connectUiToInput(world);
     }
     std::unique_ptr<ScriptedTrainee> script(const std::string& steps) {
         std::string error;
@@ -118,7 +119,6 @@ TEST_F(InputSteps, ClickPassesOnlyWhenTheEventSystemDeliveredItToTheElement) {
     };
     for (auto& row : rows) {
         World w;
-        engine::connectUiToInput(w);
         writeText(dir / "Panel.scene.json", kPanelScene);
         std::string error;
         ASSERT_TRUE(engine::loadSceneFile(w, std::make_shared<engine::FolderSource>(dir.path()),
@@ -156,7 +156,7 @@ TEST_F(InputSteps, ClickTakesHoverPressAndReleaseFramesAndLetsGoOfTheButton) {
 }
 
 TEST_F(InputSteps, ClickFailsWhenTheUiDoesNotReadInput) {
-    engine::UiInput::of(world).pointer = std::make_shared<engine::ScriptedPointer>();
+    engine::UiInput::of(world).useScriptedPointer();
     loadPanel();
     auto t = script(R"({"do": "click", "object": "Canvas/Open"})");
     run(*t);
@@ -240,6 +240,25 @@ TEST_F(InputSteps, HeldInputIsSeenForItsFramesWithOneDownAndOneUpEdge) {
         EXPECT_EQ(ups, 1) << c.step;
         EXPECT_EQ(firstHeld, secondsToTicks(0.12)) << c.step; // pressed in the frame after the wait
     }
+}
+
+TEST_F(InputSteps, KeyAndClickStepsReachTheUiThroughInputOnceEach) {
+    loadPanel();
+    world.step();
+    auto found = vrs::findScriptObjects(world, "Canvas/Open");
+    ASSERT_EQ(found.size(), 1u);
+    int presses = 0;
+    found.front()->getComponent<engine::Button>()->onClick.add([&] { ++presses; });
+    engine::EventSystem::current(world)->setSelectedGameObject(found.front());
+    std::vector<int> seen{presses};
+    auto t = script(R"({"do": "key", "key": "return", "hold": 0.1}, {"do": "wait", "seconds": 0.1}, )"
+                    R"({"do": "click", "object": "Canvas/Open"}, {"do": "wait", "seconds": 0.1})");
+    run(*t, [&] {
+        if (seen.empty() || seen.back() != presses) seen.push_back(presses);
+    });
+    EXPECT_EQ(t->state(), State::Passed) << t->failure();
+    // One submit for the held key, one click for the click: nothing arrives twice.
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(InputSteps, TouchPlaysTheUiPointer) {
@@ -403,7 +422,6 @@ TEST_F(InputSteps, TheUiKeyStreamComesFromInputOncePerFrame) {
     };
     for (auto& row : rows) {
         World w;
-        engine::connectUiToInput(w);
         engine::ScriptedInput in(w);
         in.typeText(row.text);
         for (KeyCode k : row.keys)

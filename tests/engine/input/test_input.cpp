@@ -238,4 +238,91 @@ TEST(InputCursor, LockAndVisibilityReachTheBackend) {
     EXPECT_NE(in.scripted(), nullptr);
 }
 
+// A device backend as a window system is: keys, text, motion and an absolute pointer each poll.
+struct Device : InputBackend {
+    std::vector<KeyChange> keys;
+    std::string text;
+    glm::vec2 position{0.0f}, delta{0.0f};
+    int polls = 0;
+    void poll(InputState& s) override {
+        ++polls;
+        s.keyEvents.insert(s.keyEvents.end(), keys.begin(), keys.end());
+        keys.clear();
+        s.text += text;
+        text.clear();
+        s.mouseDelta += delta;
+        delta = glm::vec2(0.0f);
+        s.mousePosition = position;
+    }
+};
+
+TEST(InputBackends, ScriptedInputJoinsTheDeviceBackendAndBothFeedOneInput) {
+    World world;
+    Input& in = input(world);
+    auto owned = std::make_unique<Device>();
+    Device& device = *owned;
+    in.setBackend(std::move(owned));
+    device.position = {100, 100};
+    world.step();
+    ScriptedInput script(world);
+    device.keys.push_back({KeyCode::A, true});
+    device.text = "a";
+    script.setKey(KeyCode::B, true);
+    script.typeText("b");
+    world.step();
+    EXPECT_EQ(device.polls, 2); // still read once the script joined
+    EXPECT_TRUE(in.getKeyDown(KeyCode::A));
+    EXPECT_TRUE(in.getKeyDown(KeyCode::B));
+    EXPECT_EQ(in.inputString(), "ab");
+    // The pointer stays the device's until the script moves it, and is the device's again once the
+    // device's pointer moves; motion adds up.
+    EXPECT_EQ(in.mousePosition(), glm::vec3(100, 100, 0));
+    script.moveMouseTo({300, 200});
+    world.step();
+    EXPECT_EQ(in.mousePosition(), glm::vec3(300, 200, 0));
+    world.step();
+    EXPECT_EQ(in.mousePosition(), glm::vec3(300, 200, 0));
+    device.position = {120, 100};
+    device.delta = {20, 0};
+    script.moveMouseBy({0, 2});
+    world.step();
+    EXPECT_EQ(in.mousePosition(), glm::vec3(120, 100, 0));
+    EXPECT_EQ(in.mouseDelta(), glm::vec2(20, 2));
+    // A key let go on the device leaves the script's key held.
+    device.keys.push_back({KeyCode::A, false});
+    world.step();
+    EXPECT_TRUE(in.getKeyUp(KeyCode::A));
+    EXPECT_TRUE(in.getKey(KeyCode::B));
+}
+
+// A headset runtime's backend: the head tracked at a fixed pose.
+struct Headset : XRBackend {
+    void poll(XRFrame& f) override {
+        f.hmdPresent = true;
+        XRDeviceState& head = f.devices[static_cast<int>(XRNode::Head)];
+        head.connected = head.isTracked = true;
+        head.name = "Device Head";
+        head.position = {0, 1.5f, 0};
+    }
+};
+
+TEST(InputBackends, AScriptedXRDeviceStandsInOnlyForItsOwnNode) {
+    World world;
+    XRDevices& xr = xrDevices(world);
+    xr.setBackend(std::make_unique<Headset>());
+    ScriptedInput script(world);
+    script.setPose(XRNode::RightHand, {0.2f, 1, 0.3f}, glm::quat(1, 0, 0, 0));
+    script.pressTrigger(XRNode::RightHand);
+    world.step();
+    EXPECT_TRUE(xr.hmdPresent());
+    EXPECT_EQ(xr.device(XRNode::Head).name, "Device Head");
+    EXPECT_EQ(xr.headPosition(), glm::vec3(0, 1.5f, 0));
+    EXPECT_TRUE(xr.getButtonDown(XRNode::RightHand, XRButton::Trigger));
+    EXPECT_EQ(xr.device(XRNode::RightHand).position, glm::vec3(0.2f, 1, 0.3f));
+    EXPECT_FALSE(xr.device(XRNode::LeftHand).connected);
+    script.setHeadPose({0, 1.7f, 0}, glm::quat(1, 0, 0, 0));
+    world.step();
+    EXPECT_EQ(xr.headPosition(), glm::vec3(0, 1.7f, 0));
+}
+
 } // namespace

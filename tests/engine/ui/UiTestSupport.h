@@ -37,13 +37,16 @@ private:
 
 class UiFixture {
 public:
-    UiFixture() : scene(world.createScene("UI")) {
+    // With scriptedSources false the UI reads the world's Input service, as it does by default.
+    explicit UiFixture(bool scriptedSources = true) : scene(world.createScene("UI")) {
         vrs::registerAllTypes();
         engine::SceneObject& es = scene.createObject("EventSystem");
         eventSystem = &es.addComponent<engine::EventSystem>();
         es.addComponent<engine::StandaloneInputModule>();
-        pointer = engine::UiInput::of(world).scriptedPointer();
-        keys = engine::UiInput::of(world).scriptedKeys();
+        if (!scriptedSources) return;
+        // Most tests drive the UI alone, through the scripted sources in place of Input.
+        pointer = &engine::UiInput::of(world).useScriptedPointer();
+        keys = &engine::UiInput::of(world).useScriptedKeys();
     }
 
     engine::Canvas& canvas(const std::string& name, int sortingOrder = 0) {
@@ -97,7 +100,7 @@ public:
     engine::World world;
     engine::Scene& scene;
     engine::EventSystem* eventSystem = nullptr;
-    engine::ScriptedPointer* pointer = nullptr;
+    engine::ScriptedPointer* pointer = nullptr; // null when the UI reads Input
     engine::ScriptedKeys* keys = nullptr;
     std::vector<std::string> clicks;
 };

@@ -317,7 +317,7 @@ TEST(VRStandaloneInputTest, OneCallSubmitsTheSelectedElementOnce) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(log.count("Button"), 1u);
     // The submit key of the frame is the module's own to send, once.
-    UiInput::of(f.world).scriptedKeys()->submit();
+    ScriptedInput(f.world).pressKey(KeyCode::Return);
     f.world.step();
     module.SendSubmitEvent();
     EXPECT_EQ(clicks, 3);
