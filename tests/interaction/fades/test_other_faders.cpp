@@ -47,7 +47,6 @@ struct FadeWorld {
     }
 };
 
-// ---- VignetteFader
 
 struct Vignette : FadeWorld {
     Image* image = nullptr;
@@ -149,7 +148,6 @@ TEST(VignetteFader, TheRampsEndWithTheComponentTheyRunFor) {
     EXPECT_FLOAT_EQ(v.alpha(), reached);
 }
 
-// ---- VignetteOverlay
 
 struct Overlay : FadeWorld {
     SceneObject* head = nullptr;
@@ -225,7 +223,6 @@ TEST(VignetteOverlay, StopZeroesTheOverlayAndHidesTheCanvas) {
     EXPECT_FALSE(o.canvas->sceneObject().activeSelf());
 }
 
-// ---- ImageFader
 
 struct Picture : FadeWorld {
     CanvasGroup* group = nullptr;
@@ -291,7 +288,6 @@ TEST(ImageFader, SmoothStepClampsAndEases) {
     EXPECT_FLOAT_EQ(ImageFader::SmoothStep(0, 1, 0.25f), 0.15625f);
 }
 
-// ---- SphereFader
 
 struct Sphere : FadeWorld {
     SphereFader* fader = nullptr;
@@ -344,7 +340,6 @@ TEST(SphereFader, TwoDarkeningsStackAndTheArrowKeysStartThem) {
     EXPECT_GT(s.alpha(), 0.0f);
 }
 
-// ---- FadeAndTeleport
 
 struct Teleport : FadeWorld {
     SceneObject* rig = nullptr;

@@ -287,7 +287,6 @@ TEST(LaserPointerTest, NoInputAllowedNoCastAndNoPressKept) {
     EXPECT_EQ(log.count("Click!"), 1u);
 }
 
-// ---- the laser-hand switch ----------------------------------------------------------------
 
 struct SwitchRig : LaserRig {
     Veyrig::LaserPointer* left = nullptr;
@@ -417,7 +416,6 @@ TEST(InputLaserSwitchTest, MissingPointersFailValidation) {
     EXPECT_EQ(fields, (std::vector<std::string>{"leftLaserPointerScript", "rightLaserPointerScript"}));
 }
 
-// ---- the simpler laser ----------------------------------------------------------------------
 
 TEST(NewLaserPointerTest, PointsAndSelectsOnlyWhileTheSubmitIsHeld) {
     LaserRig r;

@@ -45,7 +45,6 @@ struct Fixture {
     void finish() { world.endLoad(scene.rootObjects()); }
 };
 
-// ---- first-person click -------------------------------------------------------------------
 
 TEST(FPSRaycasterTest, OnePressClicksTheItemAheadOnceHoweverLongItIsHeld) {
     Fixture f;
@@ -99,7 +98,6 @@ TEST(FPSRaycasterTest, OnlyTheHitObjectsOwnItemWithinFiftyMetresOutsideTheExclud
     }
 }
 
-// ---- panels above the ground --------------------------------------------------------------
 
 TEST(CanvasColliderTest, PanelsTooLowAreLiftedToThePaddingAboveTheGround) {
     struct Case {
@@ -124,7 +122,6 @@ TEST(CanvasColliderTest, PanelsTooLowAreLiftedToThePaddingAboveTheGround) {
     }
 }
 
-// ---- pose copier --------------------------------------------------------------------------
 
 TEST(HandAdjustTest, CopiesRotationOrMirrorsPositionExceptInTheBrowserBuild) {
     struct Case {
@@ -162,7 +159,6 @@ TEST(HandAdjustTest, CopiesRotationOrMirrorsPositionExceptInTheBrowserBuild) {
     }
 }
 
-// ---- trigger relays -----------------------------------------------------------------------
 
 struct RelayScene : Fixture {
     int enters = 0, exits = 0;
@@ -260,7 +256,6 @@ TEST(ColliderDetectionTest, OnlyBodiesCarryingTheRelayAreReportedWithTheirOwnCol
     EXPECT_EQ(destroyed, 1);
 }
 
-// ---- UI helpers ----------------------------------------------------------------------------
 
 TEST(AlphaRaycastFilterTest, TransparentCornersLetTheUiRayThroughToWhatLiesBehind) {
     Fixture f;
