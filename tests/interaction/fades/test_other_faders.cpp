@@ -47,7 +47,6 @@ struct FadeWorld {
     }
 };
 
-
 struct Vignette : FadeWorld {
     Image* image = nullptr;
     VignetteFader* fader = nullptr;
@@ -148,7 +147,6 @@ TEST(VignetteFader, TheRampsEndWithTheComponentTheyRunFor) {
     EXPECT_FLOAT_EQ(v.alpha(), reached);
 }
 
-
 struct Overlay : FadeWorld {
     SceneObject* head = nullptr;
     SceneObject* point = nullptr;
@@ -223,7 +221,6 @@ TEST(VignetteOverlay, StopZeroesTheOverlayAndHidesTheCanvas) {
     EXPECT_FALSE(o.canvas->sceneObject().activeSelf());
 }
 
-
 struct Picture : FadeWorld {
     CanvasGroup* group = nullptr;
     ImageFader* fader = nullptr;
@@ -288,7 +285,6 @@ TEST(ImageFader, SmoothStepClampsAndEases) {
     EXPECT_FLOAT_EQ(ImageFader::SmoothStep(0, 1, 0.25f), 0.15625f);
 }
 
-
 struct Sphere : FadeWorld {
     SphereFader* fader = nullptr;
     std::shared_ptr<Material> shared = std::make_shared<Material>();
@@ -339,7 +335,6 @@ TEST(SphereFader, TwoDarkeningsStackAndTheArrowKeysStartThem) {
     in.releaseKey(KeyCode::UpArrow);
     EXPECT_GT(s.alpha(), 0.0f);
 }
-
 
 struct Teleport : FadeWorld {
     SceneObject* rig = nullptr;

@@ -287,7 +287,6 @@ TEST(LaserPointerTest, NoInputAllowedNoCastAndNoPressKept) {
     EXPECT_EQ(log.count("Click!"), 1u);
 }
 
-
 struct SwitchRig : LaserRig {
     Veyrig::LaserPointer* left = nullptr;
     SceneObject* leftReticle = nullptr;
@@ -415,7 +414,6 @@ TEST(InputLaserSwitchTest, MissingPointersFailValidation) {
         fields.push_back(f.field);
     EXPECT_EQ(fields, (std::vector<std::string>{"leftLaserPointerScript", "rightLaserPointerScript"}));
 }
-
 
 TEST(NewLaserPointerTest, PointsAndSelectsOnlyWhileTheSubmitIsHeld) {
     LaserRig r;

@@ -45,7 +45,6 @@ struct Fixture {
     void finish() { world.endLoad(scene.rootObjects()); }
 };
 
-
 TEST(FPSRaycasterTest, OnePressClicksTheItemAheadOnceHoweverLongItIsHeld) {
     Fixture f;
     auto& cam = f.object("Camera").addComponent<Camera>();
@@ -98,7 +97,6 @@ TEST(FPSRaycasterTest, OnlyTheHitObjectsOwnItemWithinFiftyMetresOutsideTheExclud
     }
 }
 
-
 TEST(CanvasColliderTest, PanelsTooLowAreLiftedToThePaddingAboveTheGround) {
     struct Case {
         float height, after;
@@ -121,7 +119,6 @@ TEST(CanvasColliderTest, PanelsTooLowAreLiftedToThePaddingAboveTheGround) {
         EXPECT_LT(glm::length(cc.m_HitPosition - expectedHit), 1e-4f);
     }
 }
-
 
 TEST(HandAdjustTest, CopiesRotationOrMirrorsPositionExceptInTheBrowserBuild) {
     struct Case {
@@ -158,7 +155,6 @@ TEST(HandAdjustTest, CopiesRotationOrMirrorsPositionExceptInTheBrowserBuild) {
         EXPECT_EQ(mirrored, c.copies && !c.isHead);
     }
 }
-
 
 struct RelayScene : Fixture {
     int enters = 0, exits = 0;
@@ -255,7 +251,6 @@ TEST(ColliderDetectionTest, OnlyBodiesCarryingTheRelayAreReportedWithTheirOwnCol
     s.world.step();
     EXPECT_EQ(destroyed, 1);
 }
-
 
 TEST(AlphaRaycastFilterTest, TransparentCornersLetTheUiRayThroughToWhatLiesBehind) {
     Fixture f;
