@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "interaction/locomotion/LocomotionHooks.h"
+#include "interaction/locomotion/ScriptHooks.h"
 #include "scenario/driver/ModulePhase.h"
 
 #include <memory>
@@ -38,7 +39,9 @@ class SettingsManager;
 class SubtitleDisplayer;
 class VideoModuleControls;
 
-class DynamicScenarioBuilder : public engine::Component, public PlayerPositionSource {
+class DynamicScenarioBuilder : public engine::Component,
+                               public PlayerPositionSource,
+                               public ScenarioDriverAccess {
 public:
     std::shared_ptr<engine::Texture2D> image;
     float windowHeight = 0.0f;
@@ -92,6 +95,16 @@ public:
     std::shared_ptr<engine::Prefab> UI_TitleWithImage;
 
     engine::SceneObject* GetPlayerPosition() override { return PlayerPosition.get(); }
+
+    // For the scripted teleports and the camera switcher below the driver.
+    int PhaseCount() override { return static_cast<int>(phaseList.size()); }
+    void SetPhasePanelText(int index, std::string text) override;
+    void SetPanelToPhase(int index) override { panelTo = index; }
+    void ChangeToPhase(int index) override { ChangePhase(index); }
+    void JumpToPhase(int index) override { ChangePhaseTo(index); }
+    void TurnOffClickDrag() override { DisableClickDrag(); }
+    engine::SceneObject* TraineeHead() override { return PlayerPosition.get(); }
+    Fader* ContextFader() override;
 
     // Phase switching.
     void StartNextPhase();
