@@ -214,8 +214,8 @@ TEST(CameraSwitcher, CutsWithAndWithoutAFaderAndBackTakeTheirFadersAndWarnings) 
 }
 
 TEST(CameraSwitcher, CuttingToTheCameraInUseSwitchesItOffAndOnAndFadesInWithItsOwnFader) {
+    vrs::test::Journal journal; // outlives the scene, whose teardown still reports to it
     Switch s;
-    vrs::test::Journal journal;
     s.obj("Home")->addComponent<vrs::test::Recorder>(&journal, "Home");
     journal.lines.clear();
     s.sw->ChangeCameraFromList(2);
