@@ -3,7 +3,7 @@
 #include "engine/ui/Text.h"
 #include "interaction/fades/Fader.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ScenarioController.h"
 
 void DynamicScenarioBuilder::SetPhasePanelText(int index, std::string text) {
     if (!checkIndex(index, "SetPhasePanelText")) return;

@@ -15,7 +15,6 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/InputBridge.h"
 #include "interaction/cameras/CameraPointClick.h"
 #include "interaction/cameras/StreetViewCamera.h"
 #include "interaction/fades/ImageFader.h"
@@ -72,7 +71,6 @@ struct FloorPlan {
     // edit: changes to the scene JSON before it is loaded.
     explicit FloorPlan(const std::function<void(json&)>& edit = {}) {
         vrs::registerAllTypes();
-        engine::connectUiToInput(world);
         world.setPlatform("WebGL");
         json data = sceneJson();
         if (edit) edit(data);
