@@ -1,6 +1,7 @@
 #include "engine/speech/TextToSpeechVoice.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/CoreTypes.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 
@@ -255,6 +256,7 @@ void TextToSpeechVoice::describe(TypeBuilder<TextToSpeechVoice>& t) {
 }
 
 void registerSpeechTypes() {
+    registerCoreTypes();
     registerComponent<TextToSpeechVoice>("TextToSpeechVoice");
 }
 

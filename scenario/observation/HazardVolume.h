@@ -1,7 +1,7 @@
 #pragma once
 // The hazards of the video hazard identification: a record per hazard, and the selectable region
 // (collider and UI button) that reports it to its owner when chosen by gaze dwell, laser or click.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -1,6 +1,6 @@
 #include "support/CoreFixtures.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/TypeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ enum class Mode { Off, Slow, Fast };
 template <> struct engine::EnumTraits<Mode> {
     static constexpr bool writeNames = true;
     static const std::vector<std::pair<const char*, Mode>>& names() {
-        static const std::vector<std::pair<const char*, Mode>> n{{"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}};
+        static const std::vector<std::pair<const char*, Mode>> n{
+            {"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}};
         return n;
     }
 };
@@ -59,7 +60,7 @@ public:
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         registerComponent<Speedy>("Test.Speedy");
         registerComponent<OtherReceiver>("Test.OtherReceiver");
     }
@@ -104,8 +105,8 @@ TEST_F(RegistryTest, FieldChecksFailValidationNamingSceneObjectComponentAndField
     mover.addComponent<Speedy>().moveSpeed = 0;
     auto faults = w.endLoad(sc.rootObjects());
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(Validation::describe(faults[0]),
-              "Scene 'Yard', object 'Rig/Mover', component 'Test.Speedy', field 'moveSpeed': must be greater than 0");
+    EXPECT_EQ(Validation::describe(faults[0]), "Scene 'Yard', object 'Rig/Mover', component 'Test.Speedy', "
+                                               "field 'moveSpeed': must be greater than 0");
 }
 
 TEST_F(RegistryTest, InvokeByOperationName) {

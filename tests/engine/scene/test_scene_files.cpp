@@ -1,6 +1,6 @@
 #include "SceneTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
@@ -25,7 +25,7 @@ const fs::path kFixtures = fs::path(VRS_TEST_DIR) / "engine/scene/fixtures";
 class SceneFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         scenetest::registerSceneTestTypes();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)

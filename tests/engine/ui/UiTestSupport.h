@@ -1,7 +1,7 @@
 #pragma once
 // Building small UI trees for the tests: an overlay canvas with an event system, rectangles,
 // buttons, and a recorder of pointer events.
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
@@ -38,7 +38,7 @@ private:
 class UiFixture {
 public:
     UiFixture() : scene(world.createScene("UI")) {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         engine::SceneObject& es = scene.createObject("EventSystem");
         eventSystem = &es.addComponent<engine::EventSystem>();
         es.addComponent<engine::StandaloneInputModule>();
