@@ -121,4 +121,50 @@ TEST_F(RegistryTest, InvokeByOperationName) {
     EXPECT_EQ(s.clicks, 1);
 }
 
+// The death tests register Orphan in their child processes only; they run before the other suites,
+// so the registry they start from never holds OrphanBase.
+class OrphanBase : public Component {
+public:
+    int inherited = 0;
+    static void describe(TypeBuilder<OrphanBase>& t) {
+        t.base<Component>();
+        t.field("inherited", &OrphanBase::inherited);
+    }
+};
+
+class Orphan : public OrphanBase {
+public:
+    static void describe(TypeBuilder<Orphan>& t) { t.base<OrphanBase>(); }
+};
+
+struct OrphanRecordBase {
+    int inherited = 0;
+    static void describe(TypeBuilder<OrphanRecordBase>&) {}
+};
+struct OrphanRecord : OrphanRecordBase {
+    static void describe(TypeBuilder<OrphanRecord>& t) { t.base<OrphanRecordBase>(); }
+};
+
+// Without its base the inherited field would vanish from scene data: registration stops instead.
+TEST(RegistryDeathTest, ABaseThatIsNotRegisteredStopsTheProgramNamingBoth) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::registerEngineTypes();
+    EXPECT_DEATH(registerComponent<Orphan>("Test.Orphan"),
+                 "Test.Orphan names the base .*OrphanBase, which is not registered");
+    EXPECT_DEATH(registerRecord<OrphanRecord>("Test.OrphanRecord"),
+                 "Test.OrphanRecord names the base .*OrphanRecordBase, which is not registered");
+    EXPECT_EQ(TypeRegistry::instance().find("Test.Orphan"), nullptr);
+}
+
+TEST(RegistryBase, RegisteredFirstKeepsTheInheritedFieldsOfDerivedTypes) {
+    engine::registerEngineTypes();
+    registerComponent<OrphanBase>("Test.OrphanBase");
+    const TypeInfo& t = registerComponent<Orphan>("Test.Orphan");
+    Orphan o;
+    std::vector<std::string> names;
+    TypeRegistry::instance().forEachField(t, static_cast<void*>(&o),
+                                          [&](const FieldInfo& f, void*) { names.push_back(f.name); });
+    EXPECT_EQ(names, (std::vector<std::string>{"enabled", "inherited"}));
+}
+
 } // namespace
