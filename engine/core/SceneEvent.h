@@ -17,6 +17,7 @@ struct SceneEventCall {
     Ref<Object> target;             // a scene object or a component
     const TypeInfo* type = nullptr; // the operation's type ("SceneObject" for object operations)
     const OperationInfo* op = nullptr;
+    int opDepth = 0;     // steps from type up its bases to the type that declares op
     std::string opName;  // "Type.Name" as written
     std::any arg;        // parsed from data
     bool raised = false; // "arg": "$raised"

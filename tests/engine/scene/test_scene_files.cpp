@@ -120,6 +120,37 @@ TEST_F(SceneFiles, SceneEventArgumentsCanBeReferencesResolvedAfterTheFileIsRead)
     EXPECT_EQ(h->target.get(), s->find("Later"));
 }
 
+// A component whose engine base sits behind another base class, so reaching a base operation moves
+// the pointer.
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[4] = {};
+};
+class PaddedHolder : public Padding, public Holder {
+public:
+    static void describe(TypeBuilder<PaddedHolder>& t) { t.base<Holder>(); }
+};
+
+TEST_F(SceneFiles, SceneEventsCallOperationsInheritedThroughBasesAtAnOffset) {
+    registerComponent<PaddedHolder>("Test.PaddedHolder");
+    write("bases.scene.json", R"({"objects": [
+        {"name": "Target", "components": [{"type": "Test.PaddedHolder"}]},
+        {"name": "Root", "components": [{"type": "Test.Holder", "onValue": [
+            {"target": {"ref": "Target"}, "op": "Test.PaddedHolder.AddCount", "arg": "$raised"},
+            {"target": {"ref": "Target"}, "op": "Test.PaddedHolder.enabled", "arg": false}]}]}]})");
+    std::string err;
+    Scene* s = load("bases.scene.json", err);
+    ASSERT_NE(s, nullptr) << err;
+    auto* target = s->find("Target")->getComponent<PaddedHolder>();
+    ASSERT_NE(target, nullptr);
+    auto* h = s->find("Root")->getComponent<Holder>();
+    h->onValue.invoke(4);
+    h->onValue.invoke(6);
+    EXPECT_EQ(target->added, (std::vector<int>{4, 6}));
+    EXPECT_FALSE(target->enabled());
+    EXPECT_EQ(h->added, std::vector<int>{});
+}
+
 TEST_F(SceneFiles, RoundTripKeepsEverything) {
     std::string err;
     Scene* s = load("main.scene.json", err);
