@@ -23,7 +23,7 @@ int SceneManager::addFolder(const std::filesystem::path& dir) {
     auto source = std::make_shared<FolderSource>(dir);
     int n = 0;
     for (auto& p : source->list()) {
-        if (p.size() <= kSuffix.size() || p.compare(p.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) continue;
+        if (p.size() <= kSuffix.size() || !p.ends_with(kSuffix)) continue;
         auto slash = p.rfind('/');
         std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
         registerScene(file.substr(0, file.size() - kSuffix.size()), source, p);
