@@ -32,8 +32,6 @@ World::~World() {
     store_.clear();
 }
 
-// ---- frames ---------------------------------------------------------------------------------
-
 void World::step() {
     // Keep world time from running far ahead of I/O in flight.
     mainQueue_.waitForProgress(std::chrono::microseconds(time_.fixedStepTicks()));
@@ -146,8 +144,6 @@ void World::compactLists() {
     }
 }
 
-// ---- lifecycle ------------------------------------------------------------------------------
-
 void World::awakeAndEnable(Component& c, std::vector<Component*>* awoken) {
     if (c.destroyed_) return;
     if (!c.awoken_) {
@@ -247,8 +243,6 @@ std::vector<Validation::Fault> World::endLoad(const std::vector<SceneObject*>& r
     return faults;
 }
 
-// ---- scenes ---------------------------------------------------------------------------------
-
 Scene& World::createScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), nextSceneHandle_++));
     Scene& s = *scenes_.back();
@@ -312,8 +306,6 @@ void World::unloadSceneNow(Scene& s) {
 }
 
 void World::deferToEndOfFrame(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
-
-// ---- destruction ----------------------------------------------------------------------------
 
 void World::destroy(SceneObject& o) {
     if (o.destroyPending_) return;
@@ -409,8 +401,6 @@ void World::processDeferred() {
         for (auto& fn : work) fn();
     }
 }
-
-// ---- queries --------------------------------------------------------------------------------
 
 bool World::visit(const std::function<bool(SceneObject&)>& fn) const {
     std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
