@@ -66,16 +66,15 @@ public:
 
     // Runs the entries present when the call starts, in order. Entries removed during the call are
     // not run; entries added during the call wait for the next one.
-    void invoke(Args... args) {
-        run(false, args...);
-    }
+    void invoke(Args... args) { run(false, args...); }
     void operator()(Args... args) { run(false, args...); }
 
     // One-shot: runs the entries present, then empties the list, including anything a callback added.
     void invokeOnce(Args... args) { run(true, args...); }
 
     void clear() {
-        for (auto& e : entries_) e.removed = true;
+        for (auto& e : entries_)
+            e.removed = true;
         compact();
     }
 
@@ -141,7 +140,8 @@ private:
         }
         --depth_;
         if (once)
-            for (auto& e : entries_) e.removed = true;
+            for (auto& e : entries_)
+                e.removed = true;
         if (depth_ == 0) compact();
     }
 
