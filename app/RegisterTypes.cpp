@@ -13,6 +13,9 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 #include "interaction/pointers/PointerTypes.h"
 #include "library/controllers/LibraryControllerTypes.h"
+#include "library/disclaimers/DisclaimerTypes.h"
+#include "library/launch/LaunchTypes.h"
+#include "library/layout/RadialLayoutTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/localisation/LocalisationTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
@@ -51,6 +54,9 @@ void registerAllTypes() {
     registerScenarioUiTypes();
     registerCatalogueTypes();
     registerDownloadTypes();
+    registerRadialLayoutTypes();
+    registerLaunchTypes();
+    registerDisclaimerTypes();
     registerLibraryControllerTypes();
     registerAccountTypes();
     registerSettingsTypes();
