@@ -1,6 +1,7 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "interaction/locomotion/NavigationController.h"
 #include "interaction/locomotion/VignetteOverlay.h"
 #include "interaction/locomotion/WarpController.h"
 #include "interaction/locomotion/WarpPoint.h"
@@ -11,4 +12,5 @@ void registerLocomotionTypes() {
     engine::registerComponent<WarpPoint>("WarpPoint");
     engine::registerComponent<WarpPointRoadmap>("WarpPointRoadmap");
     engine::registerComponent<VignetteOverlay>("VignetteOverlay");
+    engine::registerComponent<NavigationController>("NavigationController");
 }
