@@ -1,5 +1,6 @@
 #include "content/ladders/LadderRotation.h"
 
+#include "content/helpers/ObjectSwitch.h"
 #include "content/ladders/LadderCheckScript.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -21,9 +22,6 @@ constexpr float kOpeningWait = 1.5f;
 constexpr float kViewTurnWait = 1.0f;
 constexpr float kSlideExtraSeconds = 2.0f;
 
-void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* obj = o.get()) obj->setActive(on);
-}
 float clamp01(float f) {
     return std::clamp(f, 0.0f, 1.0f);
 }
@@ -90,7 +88,7 @@ void LadderRotation::ToggleObject(engine::Ref<engine::SceneObject> obj) {
 void LadderRotation::StartMoveLadderToRight() {
     world().log().info("Here");
     if (frontCollider) showSideColliders(false, false);
-    setActive(rotationButtonsParent, false);
+    setActiveIfSet(rotationButtonsParent, false);
     startRoutine(MoveLadderToRight());
 }
 
@@ -103,10 +101,10 @@ void LadderRotation::CameraRotate(float rotationAmount) {
 }
 
 void LadderRotation::showSideColliders(bool frontBack, bool leftRight) {
-    setActive(frontCollider, frontBack);
-    setActive(backCollider, frontBack);
-    setActive(leftCollider, leftRight);
-    setActive(rightCollider, leftRight);
+    setActiveIfSet(frontCollider, frontBack);
+    setActiveIfSet(backCollider, frontBack);
+    setActiveIfSet(leftCollider, leftRight);
+    setActiveIfSet(rightCollider, leftRight);
 }
 
 void LadderRotation::swapSideColliders() {
@@ -197,7 +195,7 @@ engine::Routine LadderRotation::LadderScenario() {
     engine::SceneObject& self = sceneObject();
     if (engine::SceneObject* first = self.child(0)) first->setActive(true);
     self.setActive(true);
-    setActive(isBrowser() ? SS_RotationButtons : rotationButtonsParent, true);
+    setActiveIfSet(isBrowser() ? SS_RotationButtons : rotationButtonsParent, true);
     if (frontCollider) {
         for (int i = 1; i <= 3; ++i)
             if (engine::SceneObject* c = self.child(i)) c->setActive(true);

@@ -1,5 +1,6 @@
 #include "content/noise/HearingProtection.h"
 
+#include "content/helpers/ObjectSwitch.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -24,9 +25,6 @@ constexpr int kDualBonus = 5;
 constexpr float kMeterAtSource = 115.0f;
 const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* obj = o.get()) obj->setActive(on);
-}
 float distanceBetween(const engine::Ref<engine::SceneObject>& a, const engine::Ref<engine::SceneObject>& b) {
     return glm::distance(a->transform().position(), b->transform().position());
 }
@@ -84,10 +82,10 @@ void HearingProtection::setProtectionBar() {
 
 void HearingProtection::TurnOnUI() {
     if (isBrowser()) {
-        setActive(SSUI, true);
+        setActiveIfSet(SSUI, true);
         SelectPPE();
     } else {
-        setActive(androidUI, true);
+        setActiveIfSet(androidUI, true);
     }
 }
 
@@ -107,9 +105,9 @@ void HearingProtection::SelectPPE() {
         }
     writeProtection(fmt::format("Protection: {}{}", reductionAmount, suffix()));
     setProtectionBar();
-    setActive(plugSelector, false);
-    setActive(muffSelector, true);
-    setActive(SSPPESelector, true);
+    setActiveIfSet(plugSelector, false);
+    setActiveIfSet(muffSelector, true);
+    setActiveIfSet(SSPPESelector, true);
 }
 
 void HearingProtection::MuffsChoice(int newProtection) {
@@ -138,13 +136,13 @@ void HearingProtection::AddNrr(int additional) {
 void HearingProtection::ContinuePPE() {
     if (muffsProtection == 0) return;
     if (plugsProtection == 0) {
-        setActive(plugSelector, true);
-        setActive(muffSelector, false);
+        setActiveIfSet(plugSelector, true);
+        setActiveIfSet(muffSelector, false);
         return;
     }
     if (auto* drag = world().findFirst<WebGLCameraDrag>(true)) drag->EnableClickDrag(true);
-    setActive(SSPPESelector, false);
-    if (DSB) setActive(DSB->warpPointsParent, true);
+    setActiveIfSet(SSPPESelector, false);
+    if (DSB) setActiveIfSet(DSB->warpPointsParent, true);
 }
 
 void HearingProtection::ResetNrr() {
@@ -153,17 +151,17 @@ void HearingProtection::ResetNrr() {
     reductionAmount = 0.0f;
     writeProtection("Protection: 0 dB");
     if (isBrowser()) setProtectionBar();
-    setActive(plugSelector, false);
-    setActive(muffSelector, true);
+    setActiveIfSet(plugSelector, false);
+    setActiveIfSet(muffSelector, true);
     isProtected = false;
 }
 
 void HearingProtection::TurnOnFirstWalk() {
-    setActive(isBrowser() ? SSFirstWalk : firstWalk, true);
+    setActiveIfSet(isBrowser() ? SSFirstWalk : firstWalk, true);
 }
 
 void HearingProtection::TurnOnSecondWalk() {
-    setActive(isBrowser() ? SSSecondWalk : secondWalk, true);
+    setActiveIfSet(isBrowser() ? SSSecondWalk : secondWalk, true);
 }
 
 void HearingProtection::SetSource(engine::Ref<engine::SceneObject> newSource) {
@@ -186,8 +184,8 @@ void HearingProtection::SetProtection(bool newProtection) {
 
 void HearingProtection::showOutcome(const engine::Ref<engine::SceneObject>& safe,
                                     const engine::Ref<engine::SceneObject>& injured) {
-    setActive(safe, false);
-    setActive(injured, true);
+    setActiveIfSet(safe, false);
+    setActiveIfSet(injured, true);
     hasBeenInjured = true;
 }
 
@@ -333,11 +331,11 @@ void SoundMeter::SetQuizFirstDone() {
 void SoundMeter::ToggleSoundMeter(bool active) {
     const std::string& id = platformString.empty() ? platformId(world()) : platformString;
     if (id == "WebGL")
-        setActive(SS_SoundMeter, active);
+        setActiveIfSet(SS_SoundMeter, active);
     else if (isPhoneViewer(id))
-        setActive(Cardboard_SoundMeter, active);
+        setActiveIfSet(Cardboard_SoundMeter, active);
     else if (id == "Quest" || id == "Rift" || id == "SteamVR")
-        setActive(VR_SoundMeter, active);
+        setActiveIfSet(VR_SoundMeter, active);
     else
         world().log().error("Could not figure out platform");
 }

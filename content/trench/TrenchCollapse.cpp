@@ -1,5 +1,6 @@
 #include "content/trench/TrenchCollapse.h"
 
+#include "content/helpers/ObjectSwitch.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -26,10 +27,6 @@ constexpr float kShortSmokeWait = 3.0f;
 constexpr float kShortFallWait = 6.0f;
 constexpr int kShortNextPhase = 6;
 constexpr std::size_t kShortSounds = 3;
-
-void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* obj = o.get()) obj->setActive(on);
-}
 
 engine::SceneObject* rigOf(const engine::Ref<engine::SceneObject>& head) {
     return head ? head->parent() : nullptr;
@@ -67,13 +64,13 @@ void TrenchCollapse::start() {
     if (Player_m) m_Player = Player_m->PlayerPosition;
     scenarioController = world().findFirst<ScenarioController>();
     showEffects(false);
-    setActive(cameraSmokeScreen, false);
+    setActiveIfSet(cameraSmokeScreen, false);
     EnableCollapseDynamics(false);
 }
 
 void TrenchCollapse::showEffects(bool on) {
-    setActive(dustParticlesParent, on);
-    setActive(collapseAudiosParent, on);
+    setActiveIfSet(dustParticlesParent, on);
+    setActiveIfSet(collapseAudiosParent, on);
 }
 
 void TrenchCollapse::SetTrenchCollapsible() {
@@ -148,15 +145,15 @@ engine::Routine TrenchCollapse::CollapseSequence() {
     EnableCollapseDynamics(true);
     co_await engine::wait(cameraSmokeScreenTime);
 
-    setActive(cameraSmokeScreen, true);
+    setActiveIfSet(cameraSmokeScreen, true);
     co_await engine::wait(cameraShakeDuration);
 
     if (Fader* fader = scenarioController ? scenarioController->fader.get() : nullptr) fader->StartFadeOut();
     co_await engine::wait(kFadeOutWait);
 
-    setActive(collapseAudiosParent, false);
-    setActive(cameraSmokeScreen, false);
-    setActive(dustParticlesParent, false);
+    setActiveIfSet(collapseAudiosParent, false);
+    setActiveIfSet(cameraSmokeScreen, false);
+    setActiveIfSet(dustParticlesParent, false);
     EnableCollapseDynamics(false);
     co_await engine::wait(kCompleteWait);
 
@@ -221,7 +218,7 @@ engine::Routine NewTrenchCollapse::ShortCollapse() {
     co_await engine::wait(kShortLandWait);
 
     if (!trenchSounds.empty() && trenchSounds[0]) trenchSounds[0]->play();
-    setActive(smokeParent, true);
+    setActiveIfSet(smokeParent, true);
     co_await engine::wait(kShortSmokeWait);
 
     for (std::size_t i = 1; i < kShortSounds && i < trenchSounds.size(); ++i)
