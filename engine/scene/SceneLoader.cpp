@@ -16,6 +16,10 @@ PreparedScene prepareScene(World& world, const std::shared_ptr<DataSource>& sour
     if (!file) return {};
     Scene& scene = world.createScene(sceneName);
     scene.setPath(path);
+    // The layers the scene defines are known to its components whether or not an object uses them.
+    auto& names = world.store<LayerNames>();
+    for (auto& [name, layer] : file->layers)
+        if (names.nameToLayer(name) < 0 && names.layerToName(layer).empty()) names.set(layer, name);
     world.beginLoad();
     SceneBuilder b(world, scene, file);
     b.push("objects");
