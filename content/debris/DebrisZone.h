@@ -2,7 +2,7 @@
 // The ground area under a suspended or overhead load where debris can land: a frustum built below
 // the object's box, optionally a trigger volume that reports tracked bodies entering and leaving it,
 // rebuilt while the load moves. The scene's controller counts the violations with a grace period.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneEvent.h"

@@ -8,7 +8,7 @@
 #include "interaction/fades/Fader.h"
 #include "platform/PlatformId.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ScenarioController.h"
 
 #include <algorithm>
 #include <fmt/format.h>

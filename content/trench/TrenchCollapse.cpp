@@ -11,9 +11,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "interaction/fades/Fader.h"
 #include "platform/PlatformId.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioTimer.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
-#include "scenario/driver/ScenarioController.h"
+#include "scenario/core/ScenarioController.h"
 
 #include <utility>
 

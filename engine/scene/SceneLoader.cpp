@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneBuilder.h"

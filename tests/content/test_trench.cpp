@@ -2,7 +2,7 @@
 
 #include "ContentRig.h"
 #include "engine/physics/CharacterController.h"
-#include "scenario/assessment/ScenarioTimer.h"
+#include "scenario/core/ScenarioTimer.h"
 
 #include <set>
 
