@@ -6,6 +6,7 @@
 #include "engine/io/Strings.h"
 #include "engine/net/Http.h"
 #include "engine/net/NetService.h"
+#include "platform/content_store/DataFolder.h"
 
 #include <filesystem>
 #include <string_view>
@@ -110,6 +111,7 @@ engine::Routine ContentStore::DownloadFile(World& world, std::string fileName) {
         world.log().error("DownloadFile: \"" + fileName + "\" is not a safe file name");
         co_return;
     }
+    if (RefuseOwnFile(world, local->filename().string(), "DownloadFile")) co_return;
     // GCC 12 mishandles temporaries inside a co_await operand: arguments are named first.
     const std::string url = ContentUrl(world) + encodeRelative(fileName);
     const fs::path target = *local;
@@ -123,6 +125,7 @@ engine::Routine ContentStore::DownloadVideoSRT(World& world, std::string fileNam
         world.log().error("DownloadVideoSRT: \"" + name + "\" is not a plain file name");
         co_return;
     }
+    if (RefuseOwnFile(world, name + ".txt", "DownloadVideoSRT")) co_return;
     const std::string url = ContentUrl(world) + "SRT/" + engine::percentEncode(name);
     const fs::path target = fs::path(FilePath(world)) / (name + ".txt");
     co_await fetchToFile(world, url, target, false);
@@ -133,6 +136,7 @@ engine::Routine ContentStore::GetThumbnail(World& world, std::string thumbnail) 
         world.log().error("GetThumbnail: \"" + thumbnail + "\" is not a plain file name");
         co_return;
     }
+    if (RefuseOwnFile(world, thumbnail, "GetThumbnail")) co_return;
     const std::string url = ContentUrl(world) + "Thumbnails/" + engine::percentEncode(thumbnail);
     world.log().info(url);
     const fs::path target = fs::path(FilePath(world)) / thumbnail;
