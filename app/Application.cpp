@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
+#include "platform/content_store/ContentStore.h"
 #include "platform/content_store/DataFolder.h"
 #include "platform/downloads/DownloadManager.h"
 
@@ -166,6 +167,11 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
         return kExitUsage;
     }
     if (options.contentUrl) settings.set("ContentUrl", *options.contentUrl);
+    // A time-out out of range would break every request of the run, so the run does not start.
+    if (!ContentStore::CheckTimeSettings(w, error)) {
+        err << "vrsafety: settings: " << error << "\n";
+        return kExitUsage;
+    }
     auto& prefs = engine::Prefs::of(w);
     if (!prefs.ok() || !prefs.lastError().empty()) w.log().warning("Preferences: " + prefs.lastError());
 

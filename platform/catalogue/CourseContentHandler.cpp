@@ -40,6 +40,7 @@ void CourseContentHandler::start() {
 
 std::shared_ptr<engine::PendingRequest> CourseContentHandler::startRequest(engine::HttpRequest request) {
     request.timeoutMs = static_cast<long>(ContentStore::requestTimeout(world()).count());
+    ContentStore::applyTransferLimits(world(), request);
     return engine::http(world()).start(std::move(request));
 }
 

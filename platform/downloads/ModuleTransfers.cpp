@@ -121,6 +121,7 @@ engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job)
         // Each part goes to the end of the temporary file as it arrives; only the client's buffer is
         // held in memory, and a failed part leaves the temporary as it was (it is removed anyway).
         req.appendToPath = job->temp.string();
+        ContentStore::applyTransferLimits(w, req);
         auto got = std::make_shared<std::int64_t>(0);
         job->pending =
             engine::http(w).start(std::move(req), {}, [got](std::int64_t g, std::int64_t) { *got = g; });
