@@ -29,8 +29,6 @@ TEST(LogKindName, NamesEveryKind) {
     EXPECT_STREQ(logKindName(LogKind::Assert), "Assert");
 }
 
-// --- standard output ----------------------------------------------------------------------------
-
 struct LineCase {
     double time;
     LogKind kind;
@@ -89,8 +87,6 @@ TEST(Log, TimeSourceCanBeReplacedAndMayThrow) {
     EXPECT_DOUBLE_EQ(cap.entries()[0].time, 7.25);
     EXPECT_DOUBLE_EQ(cap.entries()[1].time, 0.0);
 }
-
-// --- sinks and the event ------------------------------------------------------------------------
 
 TEST(Log, SinksRunInOrderAndRemovedOnesStop) {
     Log log;
@@ -187,8 +183,6 @@ TEST(Log, EventReceivesMessageStackAndKindAfterTheSinks) {
     EXPECT_DOUBLE_EQ(cap.entries()[0].time, 4.0);
 }
 
-// --- capture ------------------------------------------------------------------------------------
-
 TEST(LogCapture, ContainsCountsAndClears) {
     Log log;
     LogCapture cap(log);
@@ -223,8 +217,6 @@ TEST(LogCapture, SeesOnlyWhatIsWrittenWhileItLives) {
     log.info("after"); // the inner capture is gone; writing must not reach it
     EXPECT_EQ(outer.messages(), (std::vector<std::string>{"before", "during", "after"}));
 }
-
-// --- file ---------------------------------------------------------------------------------------
 
 class LogFileTest : public ::testing::Test {
 protected:
