@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/io/Files.h"
 #include "engine/net/NetService.h"
 #include "engine/scene/Assets.h"
@@ -39,8 +40,7 @@ bool safeEntryName(const std::string& name) {
     return true;
 }
 bool parseManifest(const std::string& text, Json& out) {
-    out = Json::parse(text, nullptr, false);
-    return !out.is_discarded() && out.is_object();
+    return parseJson(text, out) && out.is_object();
 }
 
 } // namespace

@@ -81,6 +81,9 @@ struct HttpRequest {
     long lowSpeedSeconds = 0;
     // Connecting may take this long; 0 = the client's default (kDefaultConnectTimeoutMs).
     long connectTimeoutMs = 0;
+    // Certificates to trust instead of the system's (a private content store, tests); the peer and
+    // its host name are verified either way.
+    std::string caFile;
     // When set, the body goes to this file (through a temporary file beside it) instead of memory.
     std::string downloadPath;
     // When set instead, the body is written after the current end of this existing file as it

@@ -4,6 +4,7 @@
 #include "engine/io/Files.h"
 #include "engine/net/Http.h"
 #include "engine/net/SystemDownloads.h"
+#include "platform/content_store/ContentStore.h"
 #include "platform/content_store/DataFolder.h"
 
 DownloadHelper::ClassState& DownloadHelper::of(engine::World& world) {
@@ -28,6 +29,8 @@ std::int64_t DownloadHelper::Download(engine::World& world, const std::string& u
         return -1;
     }
     if (RefuseOwnFile(world, destination, "Download")) return -1;
+    s.downloadHelper->setLimits(static_cast<long>(ContentStore::stallTimeout(world).count()),
+                                static_cast<long>(ContentStore::connectTimeout(world).count()));
     return s.downloadHelper->start(url, s.BASE_PATH + destination, title);
 }
 

@@ -2,6 +2,7 @@
 // is not all there, nothing of the program's own is written over, and the queue always moves on.
 #include "DownloadFixture.h"
 
+#include "engine/data/Settings.h"
 #include "platform/downloads/DownloadHelper.h"
 
 using namespace dltest;
@@ -84,6 +85,56 @@ TEST(DownloadHelper, ThePlatformRouteRefusesTheProgramsOwnFiles) {
     EXPECT_EQ(DownloadHelper::Download(dw.w(), "http://127.0.0.1:1/x", "prefs.sqlite3", "x"), -1);
     EXPECT_TRUE(logs.contains("Download: \"prefs.sqlite3\" is one of the program's own files"));
     EXPECT_EQ(dw.local("prefs.sqlite3"), "mine");
+}
+
+} // namespace
+
+namespace {
+
+// A server that stops sending, or closes mid-part: the part fails within the stall limit, the
+// temporary goes, the failure is logged and raised, and the next module downloads.
+TEST(DownloadFailures, AStalledOrClosedConnectionFailsThePartAndTheQueueMovesOn) {
+    for (Fault fault : {Fault::Stall, Fault::CloseMidBody}) {
+        for (bool video : {false, true}) {
+            SCOPED_TRACE(std::string(fault == Fault::Stall ? "stall" : "close") +
+                         (video ? " (video)" : " (bundle)"));
+            DownloadWorld dw;
+            engine::Settings::of(dw.w()).set("stallTimeoutSeconds", "1");
+            engine::LogCapture logs(dw.w().log());
+            RangeServer server;
+            const std::string folder = video ? "/Videos/oculusmobile/" : "/AssetBundles/oculusmobile/";
+            server.add(folder + "stuck.bin", bytes(50000), fault);
+            server.add("/AssetBundles/oculusmobile/next.bundle", "next");
+            dw.setContentUrl(server.url("/"));
+            auto stuck = video ? makeModule("stuck", "Vid2D", {}, "stuck.bin")
+                               : makeModule("stuck", "CGI", {"stuck.bin"});
+            auto next = makeModule("next", "CGI", {"next.bundle"});
+            std::vector<std::string> failed;
+            dw.state().ModuleDownloadFailed.add([&](const ModulePtr& f) { failed.push_back(f->moduleID); });
+            if (video)
+                dw.dm().QueueVideoModule(stuck);
+            else
+                dw.dm().QueueAssetBundleModule(stuck);
+            dw.dm().QueueAssetBundleModule(next);
+            // Headless frames wait for the transfer, so a stall of 1 s passes within a few hundred frames.
+            ASSERT_TRUE(dw.stepUntil([&] { return dw.reports.complete == 1; }, 20000));
+            EXPECT_EQ(failed, std::vector<std::string>{"stuck"});
+            EXPECT_TRUE(logs.contains("Download of stuck.bin failed: part 0 failed"));
+            EXPECT_EQ(dw.dataFiles(), std::vector<std::string>{"next.bundle"});
+            EXPECT_FALSE(stuck->isDownloading || stuck->isQueued);
+        }
+    }
+}
+
+TEST(SystemDownloads, AStalledPlatformDownloadFailsAndLeavesNothing) {
+    DownloadWorld dw;
+    engine::Settings::of(dw.w()).set("stallTimeoutSeconds", "1");
+    RangeServer server;
+    server.add("/stuck.bin", bytes(50000), Fault::Stall);
+    std::int64_t id = DownloadHelper::Download(dw.w(), server.url("/stuck.bin"), "stuck.bin", "stuck");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(dw.stepUntil([&] { return DownloadHelper::GetDownloadProgress(dw.w(), id) < 0; }, 20000));
+    EXPECT_TRUE(dw.dataFiles().empty());
 }
 
 } // namespace
