@@ -12,8 +12,10 @@
 #include "engine/io/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "library/disclaimers/DisclaimerToggleScript.h"
+#include "library/launch/LaunchManager.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
 #include "platform/downloads/DownloadManager.h"
@@ -62,7 +64,7 @@ struct ShippedWorld {
 
 TEST(StartScenes, EachLoadsAndRunsOnEveryPlatform) {
     for (const char* platform : {"Rift", "Quest", "Go", "SteamVR", "Cardboard", "iOS", "WebGL"})
-        for (const char* scene : {"LanguageSelectionScene", "DisclaimerScene", "Library"}) {
+        for (const char* scene : {"ToggleStereo", "LanguageSelectionScene", "DisclaimerScene", "Library"}) {
             SCOPED_TRACE(std::string(platform) + " " + scene);
             ShippedWorld sw(platform);
             std::string error;
@@ -83,6 +85,26 @@ TEST(StartScenes, TheLaunchSceneHoldsTheLaunchManagerAlone) {
     ASSERT_EQ(j["objects"].size(), 1u);
     ASSERT_EQ(j["objects"][0]["components"].size(), 1u);
     EXPECT_EQ(j["objects"][0]["components"][0]["type"], "LaunchManager");
+}
+
+TEST(StartScenes, ContinueOnTheStereoChoiceTakesTheNextSceneChoice) {
+    ShippedWorld sw("Quest");
+    std::string error;
+    ASSERT_TRUE(
+        engine::SceneManager::of(*sw.world).loadNow("ToggleStereo", engine::LoadSceneMode::Single, &error))
+        << error;
+    sw.world->stepSeconds(1.0);
+    // Its launch manager is there for the button only: started, it would load this scene again.
+    auto* launch = sw.world->activeScene()->find("Launch");
+    ASSERT_NE(launch, nullptr);
+    EXPECT_FALSE(launch->activeSelf());
+    ASSERT_NE(launch->getComponent<LaunchManager>(), nullptr);
+    auto* next = sw.world->activeScene()->find("Canvas/StartUpPanel/Continue");
+    ASSERT_NE(next, nullptr);
+    next->getComponent<engine::Button>()->press();
+    sw.world->stepSeconds(0.5);
+    // A fresh folder: no language chosen yet, one offered.
+    EXPECT_EQ(sw.world->activeScene()->name(), "LanguageSelectionScene");
 }
 
 TEST(StartScenes, TheLibraryOpensTheEmbeddedCatalogueWithItsIcons) {
