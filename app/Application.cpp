@@ -169,7 +169,7 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
     w.log().infof("vrsafety starting: platform {}, {}", options.platform, window ? "windowed" : "headless");
     if (!windowError.empty()) w.log().warning("No window (" + windowError + "): running headless");
     if (window) {
-        window->attachInput(w, engine::gl::Renderer::isStereoPlatform(options.platform));
+        window->attachInput(w, engine::gl::Window::devicesFor(options.platform));
         engine::gl::Renderer::install(w, std::move(window)).drawEveryFrame = true;
     }
 
