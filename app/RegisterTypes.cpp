@@ -24,6 +24,7 @@
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
 #include "platform/downloads/DownloadTypes.h"
+#include "platform/input_kit/InputKitTypes.h"
 #include "platform/platform_setup/PlatformSetupTypes.h"
 #include "platform/rig_wiring/RigWiringTypes.h"
 #include "platform/settings/SettingsTypes.h"
@@ -72,6 +73,7 @@ void registerAllTypes() {
     registerTrenchTypes();
     registerRigWiringTypes();
     registerDemoContentTypes();
+    registerInputKitTypes();
     registerAppTypes();
     installEngineSeams();
 }
