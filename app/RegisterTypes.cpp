@@ -25,6 +25,7 @@
 #include "platform/catalogue/CatalogueTypes.h"
 #include "platform/downloads/DownloadTypes.h"
 #include "platform/input_kit/InputKitTypes.h"
+#include "platform/phone_view/PhoneViewTypes.h"
 #include "platform/platform_setup/PlatformSetupTypes.h"
 #include "platform/rig_wiring/RigWiringTypes.h"
 #include "platform/settings/SettingsTypes.h"
@@ -73,6 +74,7 @@ void registerAllTypes() {
     registerTrenchTypes();
     registerRigWiringTypes();
     registerDemoContentTypes();
+    registerPhoneViewTypes();
     registerInputKitTypes();
     registerAppTypes();
     installEngineSeams();
