@@ -12,6 +12,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "platform/PlatformId.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
 #include "platform/downloads/DownloadManager.h"
@@ -28,6 +29,7 @@ namespace vrs {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
+constexpr const char* kStereoChoiceScene = "ToggleStereo";
 
 struct Seams {
     std::map<std::string, Application::SceneContainerOpener> containers;
@@ -74,7 +76,11 @@ public:
         w.log().infof("Playing module {}", moduleID);
         store.selectedModule = module;
         store.cameFromLaunchCode = false;
-        store.LoadSceneFromModule();
+        // A phone's library plays a module through the stereo choice.
+        if (isPhoneViewer(w.platform()))
+            engine::SceneManager::of(w).loadScene(kStereoChoiceScene);
+        else
+            store.LoadSceneFromModule();
     }
 
 private:
