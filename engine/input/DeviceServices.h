@@ -2,7 +2,7 @@
 // Services of phones and headsets that a desktop has no counterpart for: run-time permissions and
 // the host activity. They are stand-ins whose answers tests set: a permission is granted unless a
 // test says otherwise, and sending the application to the background is only counted.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/World.h"
 
 #include <map>

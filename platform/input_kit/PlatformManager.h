@@ -3,7 +3,7 @@
 // that belong only to the kit's other platforms, tells whether a user is present and relays kit
 // errors as an event. The permission requester is the kit's permission step, which on Cardboard
 // grants everything: it checks nothing, and nothing relies on it as a check.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -4,7 +4,7 @@
 // stereo is off with its device loaded, the phone's motion and horizontal drags turn the camera. The
 // back key leaves stereo, or sends the application to the background when stereo is off already.
 // One per world; it survives scene loads.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
