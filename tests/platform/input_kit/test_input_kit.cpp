@@ -4,6 +4,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "interaction/pointers/InputManager.h"
 #include "platform/input_kit/DemoManager.h"
@@ -168,4 +171,26 @@ TEST(InputKit, ASecondInputManagerDestroysItself) {
     k.world.step();
     EXPECT_EQ(Veyrig::InputManager::Instance(k.world), &first);
     EXPECT_EQ(k.world.findAll<Veyrig::InputManager>(true).size(), 1u);
+}
+
+TEST(InputKit, TheShippedDemoScreenCountsPressesOfItsButton) {
+    World world;
+    vrs::registerAllTypes();
+    auto& scenes = SceneManager::of(world);
+    scenes.addFolder(Paths::findAssetsDir() / "scenes");
+    std::string error;
+    ASSERT_TRUE(scenes.loadNow("InputKitDemo", LoadSceneMode::Single, &error)) << error;
+    world.step();
+    Scene& scene = *world.activeScene();
+    auto label = [&](const char* name) {
+        return scene.find(std::string("Canvas/") + name)->getComponent<Text>()->text;
+    };
+    EXPECT_EQ(label("Platform"), "Cardboard");
+    EXPECT_EQ(label("Controller"), "Controller disconnected");
+    EXPECT_FALSE(scene.find("Canvas/PermissionButton")->activeSelf());
+    Button* test = scene.find("Canvas/TestButton")->getComponent<Button>();
+    test->press();
+    EXPECT_EQ(label("Status"), "Button pressed!1");
+    test->press();
+    EXPECT_EQ(label("Status"), "Button pressed!2");
 }
