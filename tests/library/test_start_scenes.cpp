@@ -99,7 +99,7 @@ TEST(StartScenes, ContinueOnTheStereoChoiceTakesTheNextSceneChoice) {
     ASSERT_NE(launch, nullptr);
     EXPECT_FALSE(launch->activeSelf());
     ASSERT_NE(launch->getComponent<LaunchManager>(), nullptr);
-    auto* next = sw.world->activeScene()->find("Canvas/StartUpPanel/Continue");
+    auto* next = sw.world->activeScene()->find("Canvas/StartUp/Buttons/Continue");
     ASSERT_NE(next, nullptr);
     next->getComponent<engine::Button>()->press();
     sw.world->stepSeconds(0.5);
