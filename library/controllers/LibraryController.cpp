@@ -5,6 +5,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/data/Settings.h"
+#include "engine/input/DeviceServices.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
@@ -59,6 +60,11 @@ void LibraryController::validate(engine::Validation& v) {
 engine::Routine LibraryController::StartUp() {
     auto& w = world();
     const std::string& platform = platformId(w);
+    if (platform == "Quest") {
+        auto& permissions = engine::Permissions::of(w);
+        if (!permissions.hasUserAuthorizedPermission(kStoragePermission))
+            permissions.requestUserPermission(kStoragePermission);
+    }
     if (platform == "Go") engine::XRSettings::of(w).eyeTextureResolutionScale = 1.8f;
     engine::Screen::of(w).sleepTimeout = engine::Screen::kNeverSleep;
 

@@ -37,6 +37,8 @@ class LibraryController : public engine::Component, public WorldSpaceLibrary {
 public:
     enum class MenuState { ModulePanel = 0, SubCategoryPanel = 1, PrimaryCategoryPanel = 2 };
     static constexpr int kPageSize = 6;
+    // Asked for at the start on the standalone headset, whose downloads go to shared storage.
+    static constexpr const char* kStoragePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
 
     // Set in the scene; the component finds none of them itself.
     engine::Ref<engine::SceneObject> m_MainModuleLayoutHolder;

@@ -8,12 +8,14 @@
 #include "engine/core/World.h"
 #include "engine/data/Settings.h"
 #include "engine/gl/GlModule.h"
+#include "engine/input/DeviceServices.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "library/controllers/LibraryController.h"
 #include "library/disclaimers/DisclaimerToggleScript.h"
 #include "library/launch/LaunchManager.h"
 #include "platform/catalogue/CourseContentHandler.h"
@@ -126,6 +128,30 @@ TEST(StartScenes, TheLibraryOpensTheEmbeddedCatalogueWithItsIcons) {
     }
     EXPECT_TRUE(DisclaimerToggleScript::disclaimerChecked(*sw.world));
     EXPECT_FALSE(sw.world->activeScene()->find("Canvas/DisclaimerPanel")->activeSelf());
+}
+
+TEST(StartScenes, TheLibraryOnTheStandaloneHeadsetAsksForStorageUnlessItIsGranted) {
+    struct Case {
+        const char* platform;
+        bool granted;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"Quest", true, false}, {"Quest", false, true}, {"Go", false, false}, {"Rift", false, false}};
+    const std::string storage = LibraryController::kStoragePermission;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + (c.granted ? " granted" : " not granted"));
+        ShippedWorld sw(c.platform);
+        auto& permissions = engine::Permissions::of(*sw.world);
+        permissions.setAnswer(storage, c.granted);
+        std::string error;
+        ASSERT_TRUE(
+            engine::SceneManager::of(*sw.world).loadNow("Library", engine::LoadSceneMode::Single, &error))
+            << error;
+        sw.world->stepSeconds(0.5);
+        EXPECT_EQ(permissions.requests(),
+                  c.asked ? std::vector<std::string>{storage} : std::vector<std::string>{});
+    }
 }
 
 TEST(EmbeddedCatalogue, HasTheShapesTheMenusNeedAndAPictureForEachEntry) {
