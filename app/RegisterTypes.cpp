@@ -15,6 +15,7 @@
 #include "library/controllers/LibraryControllerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/localisation/LocalisationTypes.h"
+#include "media/speech/SpeechTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
@@ -57,6 +58,7 @@ void registerAllTypes() {
     registerVideoTypes();
     registerSubtitleTypes();
     registerLocalisationTypes();
+    registerTextToSpeechTypes();
     registerLmsTypes();
     registerHazardTypes();
     registerTrenchTypes();
