@@ -23,6 +23,7 @@
 #include "library/layout/RadialLayoutTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/localisation/LocalisationTypes.h"
+#include "media/speech/SpeechTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
@@ -70,6 +71,7 @@ void registerAllTypes() {
     registerVideoTypes();
     registerSubtitleTypes();
     registerLocalisationTypes();
+    registerTextToSpeechTypes();
     registerLmsTypes();
     registerHazardTypes();
     registerTrenchTypes();

@@ -147,7 +147,8 @@ TEST(LanguageSelection, AChoiceIsSavedHandedToTheManagerAndGoesOn) {
     auto saved = ReadMasterData(*engine::readFile(lw.dir / "data" / "AppData.json"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->languages.currentLanguage, "Spanish");
-    EXPECT_EQ(lw.lines("SetLanguage Spanish"), 1);
+    // The language manager's first line: it was handed the choice once.
+    EXPECT_EQ(lw.lines("Set LanguageSpanish"), 1);
     lw.w().step();
     EXPECT_EQ(lw.w().activeScene()->name(), "DisclaimerScene");
 }
