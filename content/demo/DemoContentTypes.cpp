@@ -1,8 +1,10 @@
 #include "content/demo/DemoContentTypes.h"
 
 #include "content/demo/ClickColorToggle.h"
+#include "content/demo/TutorialShortcut.h"
 #include "engine/core/TypeBuilder.h"
 
 void registerDemoContentTypes() {
     engine::registerComponent<ClickColorToggle>("ClickColorToggle");
+    engine::registerComponent<TutorialShortcut>("TutorialShortcut");
 }
