@@ -1,7 +1,7 @@
 #include "ControllerFixture.h"
+#include "support/AnimatorFixtures.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
 #include "engine/io/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderers.h"
@@ -15,21 +15,6 @@ using namespace engine;
 using vrs::test::ControllerScene;
 
 namespace {
-
-std::shared_ptr<AnimatorController>
-controllerWith(std::vector<std::pair<std::string, AnimatorParameterType>> ps) {
-    auto c = std::make_shared<AnimatorController>();
-    for (auto& [name, type] : ps)
-        c->parameters.push_back({name, type});
-    AnimatorLayer layer;
-    layer.name = "Base";
-    AnimatorState idle;
-    idle.name = "Idle";
-    idle.fullPath = "Base.Idle";
-    layer.states.push_back(idle);
-    c->layers.push_back(layer);
-    return c;
-}
 
 // Counts the fade-outs the tutorial starts.
 class FadeProbe : public Component, public ScreenFade {
@@ -65,9 +50,10 @@ struct Tutorial {
         publishPlatformId(s.world, &publisher, id);
         auto& holder = s.object("Tutorial");
         container = &holder.addComponent<Animator>();
-        container->controller = controllerWith({{"ShowTriggerButton", AnimatorParameterType::Trigger},
-                                                {"ShowButtons", AnimatorParameterType::Trigger},
-                                                {"Depart", AnimatorParameterType::Trigger}});
+        container->controller =
+            vrs::test::controllerWithParameters({{"ShowTriggerButton", AnimatorParameterType::Trigger},
+                                                 {"ShowButtons", AnimatorParameterType::Trigger},
+                                                 {"Depart", AnimatorParameterType::Trigger}});
         script = &holder.addComponent<ControllerAnimationScript>();
         go = model("Go");
         quest = model("Quest");
@@ -96,7 +82,8 @@ struct Tutorial {
         Model m;
         m.root = hidden(name);
         m.animator = &m.root->addComponent<Animator>();
-        m.animator->controller = controllerWith({{"AnimateTrigger", AnimatorParameterType::Bool},
+        m.animator->controller =
+            vrs::test::controllerWithParameters({{"AnimateTrigger", AnimatorParameterType::Bool},
                                                  {"AnimateAButton", AnimatorParameterType::Bool},
                                                  {"AnimateOculusButton", AnimatorParameterType::Bool}});
         m.trigger = &s.object("Trigger", m.root).addComponent<MeshRenderer>();
