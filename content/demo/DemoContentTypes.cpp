@@ -1,10 +1,12 @@
 #include "content/demo/DemoContentTypes.h"
 
 #include "content/demo/ClickColorToggle.h"
+#include "content/demo/FollowTraineeHead.h"
 #include "content/demo/TutorialShortcut.h"
 #include "engine/core/TypeBuilder.h"
 
 void registerDemoContentTypes() {
     engine::registerComponent<ClickColorToggle>("ClickColorToggle");
+    engine::registerComponent<FollowTraineeHead>("FollowTraineeHead");
     engine::registerComponent<TutorialShortcut>("TutorialShortcut");
 }

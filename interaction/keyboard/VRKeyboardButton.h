@@ -1,7 +1,7 @@
 #pragma once
 // One key of the VR keyboard: reports its label when its button is pressed. The pointers recognise
 // keys by this component.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Object.h"
 #include "interaction/keyboard/VRKeyboardData.h"
 

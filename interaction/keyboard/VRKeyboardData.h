@@ -1,7 +1,7 @@
 #pragma once
 // The VR keyboard's vocabulary: the command labels, the 44-key tables of the full keyboard, and the
 // base of the keys and keyboards that report a pressed label to their subscribers.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard of 44 keys: relabels every key between the letter layout and the symbol layout (and
 // between the letter cases) and forwards every other pressed label to its subscribers.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Object.h"
 #include "interaction/keyboard/VRKeyboardData.h"
 

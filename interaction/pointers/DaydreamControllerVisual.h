@@ -3,7 +3,7 @@
 // face by the arm model), press and release ramps of the click, app and home buttons, the touch point
 // with a fade, and a battery indicator coloured per charge level. The values go to the renderer as a
 // property block that the controller shader reads.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

@@ -3,7 +3,7 @@
 // physics step, one after every frame's late updates) and the class-wide controller queries. It has
 // no controller backend: the queries answer neutral values, and the controller and hand in use are
 // scene values. A scene may switch the head-gaze selection off while a hand controller is in use.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "interaction/pointers/ControllerEnums.h"
