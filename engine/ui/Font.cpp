@@ -171,6 +171,8 @@ std::vector<Font::Line> Font::breakLines(std::u32string_view text, int size, flo
     while (true) {
         std::size_t nl = text.find(U'\n', start);
         std::size_t paraEnd = nl == std::u32string_view::npos ? text.size() : nl;
+        // A carriage return before the line feed ends the line with it; it is neither drawn nor measured.
+        if (nl != std::u32string_view::npos && paraEnd > start && text[paraEnd - 1] == U'\r') --paraEnd;
         if (wrapWidth <= 0) {
             pushLine(start, paraEnd);
         } else {
