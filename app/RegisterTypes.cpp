@@ -24,6 +24,8 @@
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
 #include "platform/downloads/DownloadTypes.h"
+#include "platform/input_kit/InputKitTypes.h"
+#include "platform/phone_view/PhoneViewTypes.h"
 #include "platform/platform_setup/PlatformSetupTypes.h"
 #include "platform/rig_wiring/RigWiringTypes.h"
 #include "platform/settings/SettingsTypes.h"
@@ -72,6 +74,8 @@ void registerAllTypes() {
     registerProximityTypes();
     registerRigWiringTypes();
     registerDemoContentTypes();
+    registerPhoneViewTypes();
+    registerInputKitTypes();
     registerAppTypes();
     installEngineSeams();
 }

@@ -1,0 +1,5 @@
+#pragma once
+
+// The phone views' component types: the stereo switch and its window controller, the stereo-choice
+// scene, the launch button, the phone state and the older stereo toggler.
+void registerPhoneViewTypes();
