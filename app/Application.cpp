@@ -12,6 +12,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "media/localisation/LocalizationManager.h"
 #include "platform/PlatformId.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
@@ -230,6 +231,8 @@ void Application::startThroughStore() {
     // No library scene exists yet, so the platform comes from the world's platform asset.
     DownloadManager::Instance(w).DownloadManagerSetup();
     w.persistentScene().createObject("CourseContentHandler").addComponent<CourseContentHandler>();
+    // The language manager waits for the catalogue, then keeps the languages and translates each scene.
+    LocalizationManager::Instance(w);
     if (!options_.module.empty()) {
         auto& launcher = w.persistentScene().createObject("ModuleLauncher").addComponent<ModuleLauncher>();
         launcher.moduleID = options_.module;

@@ -20,6 +20,7 @@
 #include "library/controllers/LibraryControllerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/localisation/LocalisationTypes.h"
+#include "media/speech/SpeechTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
@@ -64,6 +65,7 @@ void registerAllTypes() {
     registerVideoTypes();
     registerSubtitleTypes();
     registerLocalisationTypes();
+    registerTextToSpeechTypes();
     registerLmsTypes();
     registerHazardTypes();
     registerTrenchTypes();
