@@ -105,7 +105,8 @@ TEST(StartScenes, ContinueOnTheStereoChoiceTakesTheNextSceneChoice) {
     ASSERT_NE(next, nullptr);
     next->getComponent<engine::Button>()->press();
     sw.world->stepSeconds(0.5);
-    // A fresh folder: no language chosen yet, one offered.
+    // A fresh folder: no language chosen yet, some offered.
+    ASSERT_NE(sw.world->activeScene(), nullptr);
     EXPECT_EQ(sw.world->activeScene()->name(), "LanguageSelectionScene");
 }
 
