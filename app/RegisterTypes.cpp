@@ -24,6 +24,7 @@
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
 #include "platform/downloads/DownloadTypes.h"
+#include "platform/phone_view/PhoneViewTypes.h"
 #include "platform/platform_setup/PlatformSetupTypes.h"
 #include "platform/rig_wiring/RigWiringTypes.h"
 #include "platform/settings/SettingsTypes.h"
@@ -64,6 +65,7 @@ void registerAllTypes() {
     registerLibraryControllerTypes();
     registerAccountTypes();
     registerSettingsTypes();
+    registerPhoneViewTypes();
     registerVideoTypes();
     registerSubtitleTypes();
     registerLocalisationTypes();
