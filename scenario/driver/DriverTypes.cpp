@@ -3,8 +3,10 @@
 #include "engine/core/TypeBuilder.h"
 #include "scenario/driver/DynamicScenarioBuilder.h"
 #include "scenario/driver/FreeMovePhase.h"
+#include "scenario/driver/QualitySelector.h"
 
 void registerDriverTypes() {
     engine::registerComponent<DynamicScenarioBuilder>("DynamicScenarioBuilder");
     engine::registerComponent<FreeMovePhase>("FreeMovePhase");
+    engine::registerComponent<QualitySelector>("QualitySelector");
 }

@@ -12,6 +12,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "interaction/fades/Fader.h"
 #include "media/subtitles/SubtitleDisplayer.h"
+#include "media/video/VideoClip.h"
 #include "media/video/VideoModuleControls.h"
 #include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
@@ -54,6 +55,7 @@ void DynamicScenarioBuilder::start() {
     MPS = world().findFirst<MultiplatformSetup>();
     vidPlayer = world().findFirst<engine::VideoPlayer>();
     if (vidPlayer) audioSource = vidPlayer->getComponent<engine::AudioSource>();
+    watchPlayer();
 
     if (platformId() == "WebGL") {
         isWebGL = true;
@@ -382,17 +384,6 @@ void DynamicScenarioBuilder::handToChecklist(const ModulePhase& phase) {
     checklistScript->walkAroundObject = phase.walkAroundObject;
 }
 
-// The playback and freeze-frame set-ups come with the video phases.
-engine::Routine DynamicScenarioBuilder::SetupPlaybackPhase(int phaseIndex) {
-    (void)phaseIndex;
-    co_return;
-}
-
-engine::Routine DynamicScenarioBuilder::SetUpFreezeFrame(int phaseIndex) {
-    (void)phaseIndex;
-    co_return;
-}
-
 ModulePhase* DynamicScenarioBuilder::GetCurrentPhase() {
     return inList(currentPhaseIndex) ? &phaseList[static_cast<std::size_t>(currentPhaseIndex)] : nullptr;
 }
@@ -522,4 +513,9 @@ void DynamicScenarioBuilder::describe(engine::TypeBuilder<DynamicScenarioBuilder
     t.op("DebugFunction", &D::DebugFunction);
     t.op("RemoveBranchingButton", &D::RemoveBranchingButton);
     t.op("SmoothScreenOffWrapper", &D::SmoothScreenOffWrapper);
+    t.op("PlayClip", &D::PlayClip);
+    t.op("checkVideoPlay", &D::checkVideoPlay);
+    t.op("SelectClipByLocation", &D::SelectClipByLocation);
+    t.op("SelectClipByFile", &D::SelectClipByFile);
+    t.op("CloseVideo", &D::CloseVideo);
 }
