@@ -38,10 +38,6 @@ Seams& seams() {
     return s;
 }
 
-bool endsWith(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // --module ID: waits for the catalogue, queues the module's missing files, logs the progress and
 // plays the module once its files are there.
 class ModuleLauncher : public engine::Component {
@@ -220,7 +216,7 @@ std::optional<std::string> Application::resolveScene(const std::string& option, 
     engine::World& w = *world_;
     auto& scenes = engine::SceneManager::of(w);
     // A scene file played directly: named by its file name.
-    if (endsWith(option, kSceneSuffix) && engine::fileExists(option)) {
+    if (std::string_view(option).ends_with(kSceneSuffix) && engine::fileExists(option)) {
         std::filesystem::path file(option);
         std::string name = file.filename().string();
         name.resize(name.size() - kSceneSuffix.size());

@@ -3,9 +3,9 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/io/Files.h"
+#include "engine/io/Strings.h"
 
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -16,14 +16,6 @@ constexpr std::array<std::pair<const char*, ModType>, 5> kModTypeNames{{
     {"Vid360", ModType::Vid360},
     {"MultiVid", ModType::MultiVid},
 }};
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool fileIn(const std::string& path, const std::string& name) {
     return engine::safeFileName(name) && engine::fileExists(path + name);
@@ -58,7 +50,7 @@ const char* ModTypeName(ModType type) {
 
 ModType ParseModType(std::string_view text) {
     for (auto& [name, value] : kModTypeNames)
-        if (equalsIgnoreCase(text, name)) return value;
+        if (engine::equalsIgnoreCase(text, name)) return value;
     return ModType::NotSet;
 }
 

@@ -3,10 +3,10 @@
 #include "engine/core/World.h"
 #include "engine/data/Settings.h"
 #include "engine/io/Files.h"
+#include "engine/io/Strings.h"
 #include "engine/net/Http.h"
 #include "engine/net/NetService.h"
 
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -19,15 +19,6 @@ namespace {
 std::string withSlash(std::string url) {
     if (!url.empty() && url.back() != '/') url += '/';
     return url;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
 }
 
 // Each segment of a relative name percent-encoded, the separators kept.
@@ -165,8 +156,9 @@ std::optional<std::string> ContentStore::GetFileText(World& world, const std::st
     // Addresses come from catalogue records and replies; local files are read only from the
     // configured content store.
     const std::string store = ContentUrl(world);
-    bool allowed = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
-                   (startsWithNoCase(store, "file://") && url.starts_with(store) &&
+    bool allowed = engine::startsWithIgnoreCase(url, "http://") ||
+                   engine::startsWithIgnoreCase(url, "https://") ||
+                   (engine::startsWithIgnoreCase(store, "file://") && url.starts_with(store) &&
                     url.find("/../") == std::string::npos);
     if (!allowed) {
         world.log().info("Error: the address is not an http, https or content-store address");

@@ -47,8 +47,6 @@ struct FadeWorld {
     }
 };
 
-// ---- VignetteFader
-
 struct Vignette : FadeWorld {
     Image* image = nullptr;
     VignetteFader* fader = nullptr;
@@ -149,8 +147,6 @@ TEST(VignetteFader, TheRampsEndWithTheComponentTheyRunFor) {
     EXPECT_FLOAT_EQ(v.alpha(), reached);
 }
 
-// ---- VignetteOverlay
-
 struct Overlay : FadeWorld {
     SceneObject* head = nullptr;
     SceneObject* point = nullptr;
@@ -225,8 +221,6 @@ TEST(VignetteOverlay, StopZeroesTheOverlayAndHidesTheCanvas) {
     EXPECT_FALSE(o.canvas->sceneObject().activeSelf());
 }
 
-// ---- ImageFader
-
 struct Picture : FadeWorld {
     CanvasGroup* group = nullptr;
     ImageFader* fader = nullptr;
@@ -291,8 +285,6 @@ TEST(ImageFader, SmoothStepClampsAndEases) {
     EXPECT_FLOAT_EQ(ImageFader::SmoothStep(0, 1, 0.25f), 0.15625f);
 }
 
-// ---- SphereFader
-
 struct Sphere : FadeWorld {
     SphereFader* fader = nullptr;
     std::shared_ptr<Material> shared = std::make_shared<Material>();
@@ -343,8 +335,6 @@ TEST(SphereFader, TwoDarkeningsStackAndTheArrowKeysStartThem) {
     in.releaseKey(KeyCode::UpArrow);
     EXPECT_GT(s.alpha(), 0.0f);
 }
-
-// ---- FadeAndTeleport
 
 struct Teleport : FadeWorld {
     SceneObject* rig = nullptr;

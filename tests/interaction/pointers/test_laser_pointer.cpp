@@ -287,8 +287,6 @@ TEST(LaserPointerTest, NoInputAllowedNoCastAndNoPressKept) {
     EXPECT_EQ(log.count("Click!"), 1u);
 }
 
-// ---- the laser-hand switch ----------------------------------------------------------------
-
 struct SwitchRig : LaserRig {
     Veyrig::LaserPointer* left = nullptr;
     SceneObject* leftReticle = nullptr;
@@ -416,8 +414,6 @@ TEST(InputLaserSwitchTest, MissingPointersFailValidation) {
         fields.push_back(f.field);
     EXPECT_EQ(fields, (std::vector<std::string>{"leftLaserPointerScript", "rightLaserPointerScript"}));
 }
-
-// ---- the simpler laser ----------------------------------------------------------------------
 
 TEST(NewLaserPointerTest, PointsAndSelectsOnlyWhileTheSubmitIsHeld) {
     LaserRig r;

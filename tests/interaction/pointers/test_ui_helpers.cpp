@@ -45,8 +45,6 @@ struct Fixture {
     void finish() { world.endLoad(scene.rootObjects()); }
 };
 
-// ---- first-person click -------------------------------------------------------------------
-
 TEST(FPSRaycasterTest, OnePressClicksTheItemAheadOnceHoweverLongItIsHeld) {
     Fixture f;
     auto& cam = f.object("Camera").addComponent<Camera>();
@@ -99,8 +97,6 @@ TEST(FPSRaycasterTest, OnlyTheHitObjectsOwnItemWithinFiftyMetresOutsideTheExclud
     }
 }
 
-// ---- panels above the ground --------------------------------------------------------------
-
 TEST(CanvasColliderTest, PanelsTooLowAreLiftedToThePaddingAboveTheGround) {
     struct Case {
         float height, after;
@@ -123,8 +119,6 @@ TEST(CanvasColliderTest, PanelsTooLowAreLiftedToThePaddingAboveTheGround) {
         EXPECT_LT(glm::length(cc.m_HitPosition - expectedHit), 1e-4f);
     }
 }
-
-// ---- pose copier --------------------------------------------------------------------------
 
 TEST(HandAdjustTest, CopiesRotationOrMirrorsPositionExceptInTheBrowserBuild) {
     struct Case {
@@ -161,8 +155,6 @@ TEST(HandAdjustTest, CopiesRotationOrMirrorsPositionExceptInTheBrowserBuild) {
         EXPECT_EQ(mirrored, c.copies && !c.isHead);
     }
 }
-
-// ---- trigger relays -----------------------------------------------------------------------
 
 struct RelayScene : Fixture {
     int enters = 0, exits = 0;
@@ -259,8 +251,6 @@ TEST(ColliderDetectionTest, OnlyBodiesCarryingTheRelayAreReportedWithTheirOwnCol
     s.world.step();
     EXPECT_EQ(destroyed, 1);
 }
-
-// ---- UI helpers ----------------------------------------------------------------------------
 
 TEST(AlphaRaycastFilterTest, TransparentCornersLetTheUiRayThroughToWhatLiesBehind) {
     Fixture f;
