@@ -5,12 +5,7 @@
 #include "content/demo/DemoContentTypes.h"
 #include "content/hazard/HazardTypes.h"
 #include "content/trench/TrenchTypes.h"
-#include "engine/anim/AnimTypes.h"
-#include "engine/audio/MediaTypes.h"
-#include "engine/core/CoreTypes.h"
-#include "engine/input/InputTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/EngineTypes.h"
 #include "interaction/cameras/CameraTypes.h"
 #include "interaction/fades/FadeTimerTypes.h"
 #include "interaction/gaze/GazeTypes.h"
@@ -40,12 +35,7 @@
 namespace vrs {
 
 void registerAllTypes() {
-    engine::registerCoreTypes();
-    engine::registerMediaTypes();
-    engine::registerAnimTypes();
-    engine::registerPhysicsTypes();
-    engine::registerInputTypes();
-    engine::registerUiTypes(); // and the rendering types it uses
+    engine::registerEngineTypes();
     registerPlatformTypes();
     registerUtilTypes();
     registerFadeTimerTypes();

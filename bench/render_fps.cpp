@@ -1,6 +1,6 @@
 // Frames per second of the demo-like render scene at 1280x720 offscreen (llvmpipe), one view and
 // side by side stereo.
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/World.h"
 #include "engine/gl/GlContext.h"
 #include "engine/gl/GlModule.h"
@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 void renderScene(benchmark::State& state, const char* platform) {
-    vrs::registerAllTypes();
+    engine::registerEngineTypes();
     gl::registerGlAssets();
     World world;
     world.setPlatform(platform);

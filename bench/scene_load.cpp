@@ -1,5 +1,5 @@
 // Loading a 5,000-object scene file.
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -27,7 +27,7 @@ public:
 };
 
 void BM_Load5000ObjectScene(benchmark::State& state) {
-    vrs::registerAllTypes();
+    engine::registerEngineTypes();
     engine::registerComponent<Marker>("Bench.Marker");
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("vrs-bench-scene-" + std::to_string(::getpid()));
@@ -37,11 +37,13 @@ void BM_Load5000ObjectScene(benchmark::State& state) {
     for (int g = 0; g < 50; ++g) {
         engine::Json group = {{"name", "G" + std::to_string(g)}, {"children", engine::Json::array()}};
         for (int i = 0; i < 99; ++i)
-            group["children"].push_back(
-                {{"name", "O" + std::to_string(i)},
-                 {"transform", {{"position", {i, 0, g}}}},
-                 {"components",
-                  {{{"type", "Bench.Marker"}, {"value", i}, {"label", "item"}, {"link", {{"ref", "G" + std::to_string(g)}}}}}}});
+            group["children"].push_back({{"name", "O" + std::to_string(i)},
+                                         {"transform", {{"position", {i, 0, g}}}},
+                                         {"components",
+                                          {{{"type", "Bench.Marker"},
+                                            {"value", i},
+                                            {"label", "item"},
+                                            {"link", {{"ref", "G" + std::to_string(g)}}}}}}});
         objects.push_back(group);
     }
     engine::atomicWrite(dir / "big.scene.json", engine::Json{{"objects", objects}}.dump());

@@ -1,5 +1,5 @@
 // UI hit testing over 500 buttons on a screen-space canvas, each with a label (1000 graphics).
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -19,7 +19,7 @@ struct Panel {
     EventSystem* es = nullptr;
     ScriptedPointer* pointer = nullptr;
     Panel() {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         Scene& s = world.createScene("Bench");
         SceneObject& eo = s.createObject("EventSystem");
         es = &eo.addComponent<EventSystem>();

@@ -1,8 +1,10 @@
 #include "content/demo/DemoContentTypes.h"
 
 #include "content/demo/ClickColorToggle.h"
+#include "content/demo/FollowTraineeHead.h"
 #include "engine/core/TypeBuilder.h"
 
 void registerDemoContentTypes() {
     engine::registerComponent<ClickColorToggle>("ClickColorToggle");
+    engine::registerComponent<FollowTraineeHead>("FollowTraineeHead");
 }

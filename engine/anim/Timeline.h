@@ -4,7 +4,7 @@
 // lateUpdate; signals fire once per pass over their time while playing forwards.
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/PoseSet.h"
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 
 #include <any>

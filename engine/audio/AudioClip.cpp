@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/CoreTypes.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/scene/Assets.h"
 
@@ -125,6 +126,7 @@ void AudioClip::describe(TypeBuilder<AudioClip>& t) {
 }
 
 void registerAudioTypes() {
+    registerCoreTypes();
     registerRecord<AudioClip>("AudioClip", TypeKind::Asset);
     registerAssetLoader<AudioClip>([](World&, const DataSource& source, const std::string& path,
                                       std::string& error) {

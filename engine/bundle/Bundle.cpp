@@ -21,10 +21,6 @@ constexpr std::string_view kSceneSuffix = ".scene.json";
 // Entries larger than this are refused, so a crafted archive cannot exhaust memory.
 constexpr zip_uint64_t kMaxEntryBytes = 2ull << 30;
 
-bool endsWith(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool safeEntryName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
     std::size_t start = 0;
@@ -53,7 +49,7 @@ Bundle::~Bundle() = default;
 std::string Bundle::sceneName(const std::string& path) {
     auto slash = path.rfind('/');
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    return endsWith(file, kSceneSuffix) ? file.substr(0, file.size() - kSceneSuffix.size()) : file;
+    return file.ends_with(kSceneSuffix) ? file.substr(0, file.size() - kSceneSuffix.size()) : file;
 }
 
 std::shared_ptr<Bundle> Bundle::openFile(const std::filesystem::path& file, std::string& error) {
@@ -156,7 +152,7 @@ bool Bundle::init(std::string& error) {
     std::set<std::string> names;
     for (auto& s : m["scenes"]) {
         if (!s.is_string() || !exists(s.get<std::string>()) ||
-            !endsWith(s.get<std::string>(), kSceneSuffix)) {
+            !s.get<std::string>().ends_with(kSceneSuffix)) {
             error = name_ + ": entry 'manifest.json': scenes: '" +
                     (s.is_string() ? s.get<std::string>() : s.dump()) + "' is not a scene file of the bundle";
             return false;
@@ -222,7 +218,7 @@ bool packBundle(const std::filesystem::path& folder, const std::filesystem::path
         m["version"] = 1;
         m["scenes"] = Json::array();
         for (auto& f : files)
-            if (endsWith(f, kSceneSuffix)) m["scenes"].push_back(f);
+            if (f.ends_with(kSceneSuffix)) m["scenes"].push_back(f);
         manifest = m.dump(4);
     }
     auto tmp = tempNameBeside(out);

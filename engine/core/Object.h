@@ -1,18 +1,14 @@
 #pragma once
 // Base of everything scene data can reference, and the weak handle that reads empty once the
 // target is destroyed.
+#include "engine/base/LifeToken.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 
 namespace engine {
-
-namespace detail {
-struct LifeToken {
-    bool alive = true;
-};
-} // namespace detail
 
 class Object {
 public:

@@ -32,6 +32,15 @@ void* operationTarget(const SceneEventCall& call) {
             return call.type->fromComponent(c.get());
     return nullptr;
 }
+
+// Resolved once when the call is read, so a call runs without looking its operation up by name.
+int declaringDepth(const TypeInfo& type, const OperationInfo* op) {
+    int depth = 0;
+    for (const TypeInfo* t = &type; t; t = t->base, ++depth)
+        for (auto& o : t->operations)
+            if (&o == op) return depth;
+    return 0;
+}
 } // namespace
 
 namespace detail {
@@ -41,15 +50,17 @@ void runSceneEventCall(const SceneEventCall& call, const std::any* raised) {
     void* self = operationTarget(call);
     if (!self) return; // the target is gone: nothing to call
     // Operations of a base type need the base's pointer.
-    auto ref = TypeRegistry::instance().findOperation(*call.type, self, call.op->name, call.op->arity);
-    if (!ref) return;
-    if (call.op->arity == 0) {
-        ref.op->call(ref.object, std::any());
+    const TypeInfo* t = call.type;
+    for (int i = 0; i < call.opDepth && t; ++i, t = t->base)
+        if (t->toBase) self = t->toBase(self);
+    const OperationInfo& op = *call.op;
+    if (op.arity == 0) {
+        op.call(self, std::any());
     } else if (call.raised) {
         std::any converted;
-        if (raised && ref.op->convertArg && ref.op->convertArg(*raised, converted)) ref.op->call(ref.object, converted);
+        if (raised && op.convertArg && op.convertArg(*raised, converted)) op.call(self, converted);
     } else {
-        ref.op->call(ref.object, call.arg);
+        op.call(self, call.arg);
     }
 }
 
@@ -81,13 +92,15 @@ bool readSceneEventCalls(std::vector<SceneEventCall>& calls, const Json& j, Read
         const TypeInfo* type = dot == std::string::npos ? nullptr : reg.find(opName.substr(0, dot));
         const OperationInfo* op = type ? reg.findOperation(*type, opName.substr(dot + 1)) : nullptr;
         if (!op) {
-            ctx.error(opName.empty() ? std::string("a call needs an op") : "unknown operation '" + opName + "'");
+            ctx.error(opName.empty() ? std::string("a call needs an op")
+                                     : "unknown operation '" + opName + "'");
             ok = false;
             ctx.pop();
             continue;
         }
         call.type = type;
         call.op = op;
+        call.opDepth = declaringDepth(*type, op);
         call.opName = opName;
         if (e.contains("arg")) call.rawArg = Json(e["arg"]);
         if (op->arity == 1) {
@@ -115,12 +128,10 @@ bool readSceneEventCalls(std::vector<SceneEventCall>& calls, const Json& j, Read
         } else {
             ctx.push("target");
             std::vector<SceneEventCall>* list = &calls;
-            ok = ctx.resolveRef(e["target"], std::type_index(typeid(Object)),
-                                [list, i](Object* o) {
-                                    (*list)[i].target = o;
-                                    return o != nullptr;
-                                }) &&
-                 ok;
+            ok = ctx.resolveRef(e["target"], std::type_index(typeid(Object)), [list, i](Object* o) {
+                (*list)[i].target = o;
+                return o != nullptr;
+            }) && ok;
             ctx.pop();
         }
         ctx.pop();
@@ -144,7 +155,8 @@ void writeSceneEventCalls(const std::vector<SceneEventCall>& calls, Json& j, Wri
     }
 }
 
-void copySceneEventCalls(std::vector<SceneEventCall>& d, const std::vector<SceneEventCall>& s, CopyContext& ctx) {
+void copySceneEventCalls(std::vector<SceneEventCall>& d, const std::vector<SceneEventCall>& s,
+                         CopyContext& ctx) {
     d = s;
     for (auto& c : d) {
         Object* t = c.target.get();

@@ -1,7 +1,7 @@
 #pragma once
 // A list of calls bound in scene data (target, registered operation, one argument taken from data or
 // the value raised at run time), followed by run-time listeners.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Object.h"
 
 #include <any>
@@ -14,13 +14,14 @@ struct TypeInfo;
 struct OperationInfo;
 
 struct SceneEventCall {
-    Ref<Object> target;              // a scene object or a component
-    const TypeInfo* type = nullptr;  // the operation's type ("SceneObject" for object operations)
+    Ref<Object> target;             // a scene object or a component
+    const TypeInfo* type = nullptr; // the operation's type ("SceneObject" for object operations)
     const OperationInfo* op = nullptr;
-    std::string opName;              // "Type.Name" as written
-    std::any arg;                    // parsed from data
-    bool raised = false;             // "arg": "$raised"
-    std::any rawArg;                 // the data value as written, for saving (a Json)
+    int opDepth = 0;     // steps from type up its bases to the type that declares op
+    std::string opName;  // "Type.Name" as written
+    std::any arg;        // parsed from data
+    bool raised = false; // "arg": "$raised"
+    std::any rawArg;     // the data value as written, for saving (a Json)
 };
 
 namespace detail {
@@ -37,10 +38,12 @@ public:
 
     void invoke(T... value) {
         if constexpr (sizeof...(T) == 0) {
-            for (auto& c : snapshot()) detail::runSceneEventCall(c, nullptr);
+            for (auto& c : snapshot())
+                detail::runSceneEventCall(c, nullptr);
         } else {
             std::any raised(value...);
-            for (auto& c : snapshot()) detail::runSceneEventCall(c, &raised);
+            for (auto& c : snapshot())
+                detail::runSceneEventCall(c, &raised);
         }
         listeners.invoke(value...);
     }

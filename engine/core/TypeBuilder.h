@@ -19,6 +19,7 @@ public:
     template <class B> TypeBuilder& base() {
         static_assert(std::is_base_of_v<B, T>);
         info_.base = TypeRegistry::instance().find<B>();
+        if (!info_.base) detail::unregisteredBase(info_.name, typeid(B).name());
         info_.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         return *this;
     }

@@ -3,9 +3,21 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+void detail::unregisteredBase(const std::string& type, const char* base) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(base, nullptr, nullptr, &status);
+    std::fprintf(stderr, "type registry: %s names the base %s, which is not registered; register it first\n",
+                 type.c_str(), status == 0 && readable ? readable : base);
+    std::free(readable);
+    std::abort();
+}
 
 const FieldInfo* TypeInfo::ownField(std::string_view n) const {
     for (auto& f : fields)

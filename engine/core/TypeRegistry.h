@@ -112,6 +112,12 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
+namespace detail {
+// Stops the program: a base that is not registered yet would drop its fields and operations from
+// the derived type without a word.
+[[noreturn]] void unregisteredBase(const std::string& type, const char* base);
+} // namespace detail
+
 // Reading values from data: collects errors with the path of the entry, and resolves references
 // and assets when a scene is being loaded.
 class ReadContext {

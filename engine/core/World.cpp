@@ -20,19 +20,20 @@ World::World(WorldOptions options) : options_(std::move(options)), routines_(*th
 
 World::~World() {
     // Objects go first, while the log, services and store they may use still exist.
-    while (!scenes_.empty()) unloadSceneNow(*scenes_.back());
+    while (!scenes_.empty())
+        unloadSceneNow(*scenes_.back());
     if (persistent_) {
         Scene* p = persistent_.get();
-        while (!p->roots_.empty()) destroyNow(*p->roots_.back());
+        while (!p->roots_.empty())
+            destroyNow(*p->roots_.back());
         persistent_.reset();
     }
     routines_.clear();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     serviceIndex_.clear();
     store_.clear();
 }
-
-// ---- frames ---------------------------------------------------------------------------------
 
 void World::step() {
     // Keep world time from running far ahead of I/O in flight.
@@ -42,14 +43,17 @@ void World::step() {
 
 void World::stepSeconds(double seconds) {
     Ticks end = time_.ticks() + secondsToTicks(seconds);
-    while (time_.ticks() < end) step();
+    while (time_.ticks() < end)
+        step();
 }
 
 void World::frame(Ticks unscaledDelta) {
     time_.beginFrame(unscaledDelta);
     mainQueue_.drain();
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onInput(*this);
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onTracking(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->onInput(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->onTracking(*this);
     runStarts();
 
     while (time_.fixedTicks_ + time_.fixedStep_ <= time_.ticks_) {
@@ -57,8 +61,10 @@ void World::frame(Ticks unscaledDelta) {
         time_.inFixedStep_ = true;
         runList(kFixedList);
         float dt = time_.fixedDeltaTime();
-        for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onFixedStep(*this, dt);
-        for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onAfterFixedStep(*this);
+        for (std::size_t i = 0; i < services_.size(); ++i)
+            services_[i]->onFixedStep(*this, dt);
+        for (std::size_t i = 0; i < services_.size(); ++i)
+            services_[i]->onAfterFixedStep(*this);
         routines_.countFixedStep();
         routines_.runFixedPass();
         time_.inFixedStep_ = false;
@@ -69,17 +75,21 @@ void World::frame(Ticks unscaledDelta) {
     routines_.runUpdatePass();
     runStarts();
     runList(kLateList);
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onLateUpdate(*this);
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onRender(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->onLateUpdate(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->onRender(*this);
     routines_.runEndOfFramePass();
     processDeferred();
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->onEndOfFrame(*this);
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->onEndOfFrame(*this);
     compactLists();
 }
 
 void World::dropPendingStart(Component& c) {
     if (!c.startQueued_) return;
-    if (c.startIndex_ < pendingStart_.size() && pendingStart_[c.startIndex_] == &c) pendingStart_[c.startIndex_] = nullptr;
+    if (c.startIndex_ < pendingStart_.size() && pendingStart_[c.startIndex_] == &c)
+        pendingStart_[c.startIndex_] = nullptr;
     c.startQueued_ = false;
 }
 
@@ -106,9 +116,15 @@ void World::runList(int list) {
         Component* c = l[i];
         if (!c || !c->started_) continue;
         switch (list) {
-        case kUpdateList: c->update(); break;
-        case kLateList: c->lateUpdate(); break;
-        default: c->fixedUpdate(); break;
+        case kUpdateList:
+            c->update();
+            break;
+        case kLateList:
+            c->lateUpdate();
+            break;
+        default:
+            c->fixedUpdate();
+            break;
         }
         // The base hook clears the bit: this class has no such hook.
         if (l[i] == c && !(c->hooks_ & kListHook[list])) listRemove(list, *c);
@@ -146,8 +162,6 @@ void World::compactLists() {
     }
 }
 
-// ---- lifecycle ------------------------------------------------------------------------------
-
 void World::awakeAndEnable(Component& c, std::vector<Component*>* awoken) {
     if (c.destroyed_) return;
     if (!c.awoken_) {
@@ -163,7 +177,8 @@ void World::enableComponent(Component& c) {
     c.enabledState_ = true;
     c.onEnable();
     if (!c.enabledState_) return; // disabled from inside onEnable
-    for (int l = 0; l < 3; ++l) listAdd(l, c);
+    for (int l = 0; l < 3; ++l)
+        listAdd(l, c);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         c.startIndex_ = pendingStart_.size();
@@ -172,7 +187,8 @@ void World::enableComponent(Component& c) {
 }
 
 void World::disableComponent(Component& c) {
-    for (int l = 0; l < 3; ++l) listRemove(l, c);
+    for (int l = 0; l < 3; ++l)
+        listRemove(l, c);
     if (!c.enabledState_) return;
     c.enabledState_ = false;
     c.onDisable();
@@ -198,7 +214,8 @@ void World::activateTree(SceneObject& o, std::vector<Component*>* awoken) {
         // Objects that start inactive are checked when first activated.
         std::vector<Validation::Fault> faults;
         validateAwoken(local, faults);
-        for (auto& f : faults) log_.error(Validation::describe(f));
+        for (auto& f : faults)
+            log_.error(Validation::describe(f));
     }
 }
 
@@ -210,7 +227,8 @@ void World::deactivateTree(SceneObject& o) {
         disableComponent(c);
         routines_.stopAll(c);
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) deactivateTree(*o.children_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        deactivateTree(*o.children_[i]);
 }
 
 void World::validateAwoken(const std::vector<Component*>& awoken, std::vector<Validation::Fault>& faults) {
@@ -230,11 +248,14 @@ void World::validateAwoken(const std::vector<Component*>& awoken, std::vector<Va
             });
         }
         c->validate(v);
-        for (auto& f : v.faults()) faults.push_back(f);
+        for (auto& f : v.faults())
+            faults.push_back(f);
     }
 }
 
-void World::beginLoad() { ++loadDepth_; }
+void World::beginLoad() {
+    ++loadDepth_;
+}
 
 std::vector<Validation::Fault> World::endLoad(const std::vector<SceneObject*>& roots) {
     if (loadDepth_ > 0) --loadDepth_;
@@ -246,8 +267,6 @@ std::vector<Validation::Fault> World::endLoad(const std::vector<SceneObject*>& r
     validateAwoken(awoken, faults);
     return faults;
 }
-
-// ---- scenes ---------------------------------------------------------------------------------
 
 Scene& World::createScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), nextSceneHandle_++));
@@ -265,7 +284,8 @@ void World::setActiveScene(Scene& s) {
 
 std::vector<Scene*> World::loadedScenes() const {
     std::vector<Scene*> out;
-    for (auto& s : scenes_) out.push_back(s.get());
+    for (auto& s : scenes_)
+        out.push_back(s.get());
     if (persistent_) out.push_back(persistent_.get());
     return out;
 }
@@ -287,7 +307,8 @@ Scene& World::persistentScene() {
 
 void World::dontDestroyOnLoad(SceneObject& obj) {
     SceneObject* root = &obj;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     Scene& p = persistentScene();
     if (root->scene_ == &p) return;
     std::unique_ptr<SceneObject> owned = detach(*root);
@@ -298,7 +319,8 @@ void World::dontDestroyOnLoad(SceneObject& obj) {
 
 void World::unloadSceneNow(Scene& s) {
     if (s.persistent_) return;
-    while (!s.roots_.empty()) destroyNow(*s.roots_.back());
+    while (!s.roots_.empty())
+        destroyNow(*s.roots_.back());
     sceneUnloaded.invoke(s);
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &s; });
     if (it == scenes_.end()) return;
@@ -306,14 +328,16 @@ void World::unloadSceneNow(Scene& s) {
     scenes_.erase(it);
     if (activeScene_ == owned.get()) {
         activeScene_ = nullptr;
-        if (!scenes_.empty()) setActiveScene(*scenes_.front());
-        else activeSceneChanged.invoke(owned.get(), nullptr);
+        if (!scenes_.empty())
+            setActiveScene(*scenes_.front());
+        else
+            activeSceneChanged.invoke(owned.get(), nullptr);
     }
 }
 
-void World::deferToEndOfFrame(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
-
-// ---- destruction ----------------------------------------------------------------------------
+void World::deferToEndOfFrame(std::function<void()> fn) {
+    deferred_.push_back(std::move(fn));
+}
 
 void World::destroy(SceneObject& o) {
     if (o.destroyPending_) return;
@@ -332,8 +356,12 @@ void World::destroy(SceneObject& o, float delaySeconds) {
     delayedDestroy_.push_back({Ref<SceneObject>(&o), time_.ticks() + secondsToTicks(delaySeconds)});
 }
 
-void World::destroyImmediate(SceneObject& o) { destroyNow(o); }
-void World::destroyImmediate(Component& c) { destroyComponentNow(c); }
+void World::destroyImmediate(SceneObject& o) {
+    destroyNow(o);
+}
+void World::destroyImmediate(Component& c) {
+    destroyComponentNow(c);
+}
 
 std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
     auto* list = o.parent_ ? &o.parent_->children_ : (o.scene_ ? &o.scene_->roots_ : nullptr);
@@ -346,7 +374,8 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
 }
 
 void World::runDestroyHooks(SceneObject& o) {
-    for (std::size_t i = 0; i < o.children_.size(); ++i) runDestroyHooks(*o.children_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        runDestroyHooks(*o.children_[i]);
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;
@@ -360,8 +389,10 @@ void World::runDestroyHooks(SceneObject& o) {
 
 void World::markDeadTree(SceneObject& o) {
     o.markDead();
-    for (auto& c : o.components_) c->markDead();
-    for (auto& ch : o.children_) markDeadTree(*ch);
+    for (auto& c : o.components_)
+        c->markDead();
+    for (auto& ch : o.children_)
+        markDeadTree(*ch);
 }
 
 void World::destroyNow(SceneObject& o) {
@@ -383,7 +414,8 @@ void World::destroyComponentNow(Component& c) {
     dropPendingStart(c);
     c.markDead();
     SceneObject& o = *c.object_;
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
 
@@ -406,11 +438,10 @@ void World::processDeferred() {
         }
         auto work = std::move(deferred_);
         deferred_.clear();
-        for (auto& fn : work) fn();
+        for (auto& fn : work)
+            fn();
     }
 }
-
-// ---- queries --------------------------------------------------------------------------------
 
 bool World::visit(const std::function<bool(SceneObject&)>& fn) const {
     std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {

@@ -1,7 +1,7 @@
 #pragma once
 // One running application or test: the clock, the loaded scenes, the routine scheduler, the log,
 // the random source, the per-world store of class-wide state and the engine's service slots.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/MainQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -31,13 +31,13 @@ struct WorldOptions {
 class WorldService {
 public:
     virtual ~WorldService() = default;
-    virtual void onInput(World&) {}               // first in the frame, before tracking
-    virtual void onTracking(World&) {}            // after input, before the fixed steps
-    virtual void onFixedStep(World&, float) {}    // after the components' fixedUpdate of a step
-    virtual void onAfterFixedStep(World&) {}      // trigger and collision events of that step
-    virtual void onLateUpdate(World&) {}          // after the components' lateUpdate
+    virtual void onInput(World&) {}            // first in the frame, before tracking
+    virtual void onTracking(World&) {}         // after input, before the fixed steps
+    virtual void onFixedStep(World&, float) {} // after the components' fixedUpdate of a step
+    virtual void onAfterFixedStep(World&) {}   // trigger and collision events of that step
+    virtual void onLateUpdate(World&) {}       // after the components' lateUpdate
     virtual void onRender(World&) {}
-    virtual void onEndOfFrame(World&) {}          // after deferred destroys and scene loads
+    virtual void onEndOfFrame(World&) {} // after deferred destroys and scene loads
 };
 
 class World {
@@ -63,7 +63,8 @@ public:
     // One headless frame: exactly one fixed step of time. Waits briefly for I/O in flight.
     void step();
     void steps(int n) {
-        for (int i = 0; i < n; ++i) step();
+        for (int i = 0; i < n; ++i)
+            step();
     }
     // Steps until at least seconds of world time have passed.
     void stepSeconds(double seconds);
@@ -120,7 +121,8 @@ public:
         std::vector<T*> out;
         visit([&](SceneObject& o) {
             if (includeInactive || o.activeInHierarchy())
-                for (auto* c : o.getComponents<T>()) out.push_back(c);
+                for (auto* c : o.getComponents<T>())
+                    out.push_back(c);
             return true;
         });
         return out;
@@ -130,7 +132,8 @@ public:
     template <class T> T& store() {
         auto it = store_.find(std::type_index(typeid(T)));
         if (it == store_.end())
-            it = store_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(std::make_shared<T>())).first;
+            it = store_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(std::make_shared<T>()))
+                     .first;
         return *static_cast<T*>(it->second.get());
     }
     template <class T> T* findStore() {

@@ -9,29 +9,21 @@
 
 namespace engine::gl {
 
-namespace {
-
-bool endsWith(const std::string& s, std::string_view end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-} // namespace
-
 void registerGlAssets() {
     static bool done = false;
     if (done) return;
     done = true;
     registerAssetLoader<Mesh>([](World&, const DataSource& src, const std::string& path, std::string& error) {
         std::filesystem::path p(path);
-        if (endsWith(path, ".primitive")) {
+        if (path.ends_with(".primitive")) {
             auto mesh = createPrimitive(p.stem().string());
             if (!mesh)
                 error =
                     "'" + path + "' names no built-in mesh (Cube, Sphere, Plane, Quad, Cylinder, Capsule)";
             return std::shared_ptr<void>(mesh);
         }
-        bool binary = endsWith(path, ".glb");
-        if (!binary && !endsWith(path, ".gltf")) {
+        bool binary = path.ends_with(".glb");
+        if (!binary && !path.ends_with(".gltf")) {
             error = "'" + path + "' is not a glTF model (.gltf or .glb)";
             return std::shared_ptr<void>();
         }

@@ -2,7 +2,7 @@
 // The engine log: info, warning and error lines with sinks (standard output in the executable's
 // format, a file, test captures) and the log-message event. Main thread only; other threads post
 // their messages to the frame loop first.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 
 #include <cstdint>
 #include <filesystem>

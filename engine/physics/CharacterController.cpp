@@ -27,12 +27,10 @@ void CharacterController::setHeight(float h) {
 }
 
 ColliderShape CharacterController::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.radius = radius_;
-    s.height = std::max(height_, 2.0f * radius_);
-    s.direction = 1;
-    return s;
+    return {.kind = ColliderShape::Kind::Capsule,
+            .radius = radius_,
+            .height = std::max(height_, 2.0f * radius_),
+            .direction = 1};
 }
 
 glm::vec3 CharacterController::capsuleCenter() const {

@@ -44,10 +44,7 @@ void BoxCollider::setSize(const glm::vec3& s) {
 }
 
 ColliderShape BoxCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
-    s.size = size_;
-    return s;
+    return {.kind = ColliderShape::Kind::Box, .size = size_};
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
@@ -62,10 +59,7 @@ void SphereCollider::setRadius(float r) {
 }
 
 ColliderShape SphereCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Sphere;
-    s.radius = radius_;
-    return s;
+    return {.kind = ColliderShape::Kind::Sphere, .radius = radius_};
 }
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
@@ -88,12 +82,8 @@ void CapsuleCollider::setDirection(int d) {
 }
 
 ColliderShape CapsuleCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.radius = radius_;
-    s.height = height_;
-    s.direction = direction_;
-    return s;
+    return {
+        .kind = ColliderShape::Kind::Capsule, .radius = radius_, .height = height_, .direction = direction_};
 }
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
@@ -116,11 +106,9 @@ void MeshCollider::setConvex(bool on) {
 }
 
 ColliderShape MeshCollider::shape() const {
-    ColliderShape s;
-    s.kind = convex ? ColliderShape::Kind::ConvexMesh : ColliderShape::Kind::TriangleMesh;
-    s.vertices = &vertices;
-    s.triangles = &triangles;
-    return s;
+    return {.kind = convex ? ColliderShape::Kind::ConvexMesh : ColliderShape::Kind::TriangleMesh,
+            .vertices = &vertices,
+            .triangles = &triangles};
 }
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {

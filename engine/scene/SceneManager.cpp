@@ -23,7 +23,7 @@ int SceneManager::addFolder(const std::filesystem::path& dir) {
     auto source = std::make_shared<FolderSource>(dir);
     int n = 0;
     for (auto& p : source->list()) {
-        if (p.size() <= kSuffix.size() || p.compare(p.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) continue;
+        if (p.size() <= kSuffix.size() || !p.ends_with(kSuffix)) continue;
         auto slash = p.rfind('/');
         std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
         registerScene(file.substr(0, file.size() - kSuffix.size()), source, p);
@@ -32,7 +32,8 @@ int SceneManager::addFolder(const std::filesystem::path& dir) {
     return n;
 }
 
-void SceneManager::registerScene(const std::string& name, std::shared_ptr<DataSource> source, const std::string& path) {
+void SceneManager::registerScene(const std::string& name, std::shared_ptr<DataSource> source,
+                                 const std::string& path) {
     scenes_[name] = Entry{std::move(source), path};
 }
 
@@ -40,11 +41,14 @@ void SceneManager::unregisterSource(const DataSource* source) {
     std::erase_if(scenes_, [&](auto& kv) { return kv.second.source.get() == source; });
 }
 
-bool SceneManager::hasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+bool SceneManager::hasScene(const std::string& name) const {
+    return scenes_.count(name) > 0;
+}
 
 std::vector<std::string> SceneManager::sceneNames() const {
     std::vector<std::string> out;
-    for (auto& [n, e] : scenes_) out.push_back(n);
+    for (auto& [n, e] : scenes_)
+        out.push_back(n);
     return out;
 }
 
@@ -130,7 +134,9 @@ std::shared_ptr<AsyncOperation> SceneManager::unloadSceneAsync(const std::string
     return op;
 }
 
-Scene* SceneManager::activeScene() const { return world_.activeScene(); }
+Scene* SceneManager::activeScene() const {
+    return world_.activeScene();
+}
 
 bool SceneManager::setActiveScene(Scene& s) {
     if (s.isPersistent()) return false;
@@ -138,11 +144,14 @@ bool SceneManager::setActiveScene(Scene& s) {
     return true;
 }
 
-Scene* SceneManager::getSceneByName(const std::string& name) const { return world_.findScene(name); }
+Scene* SceneManager::getSceneByName(const std::string& name) const {
+    return world_.findScene(name);
+}
 
 int SceneManager::sceneCount() const {
     int n = 0;
-    for (Scene* s : world_.loadedScenes()) n += s->isPersistent() ? 0 : 1;
+    for (Scene* s : world_.loadedScenes())
+        n += s->isPersistent() ? 0 : 1;
     return n;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scenes by name: registered from assets/, a folder or a bundle; loaded in place of the loaded
 // scenes, additively, or asynchronously. Loads requested during a frame take effect at its end.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/scene/DataSource.h"
 
 #include <filesystem>
@@ -46,7 +46,8 @@ public:
     // At the end of this frame.
     void loadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     // At the end of the frame in which allowSceneActivation holds.
-    std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> unloadSceneAsync(const std::string& name);
 
     Scene* activeScene() const;

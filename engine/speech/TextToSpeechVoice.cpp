@@ -1,8 +1,10 @@
 #include "engine/speech/TextToSpeechVoice.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/CoreTypes.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/io/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,22 +72,13 @@ std::vector<std::string> languagesOf(const char* list) {
     return out;
 }
 
-bool startsWithNoCase(const std::string& s, const std::string& prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
-
 // By name or identifier, else by language ("en" also takes "en-gb"); false when nothing matches.
 bool selectVoice(const std::string& wanted) {
     std::string name = wanted.empty() ? "en" : wanted;
     const espeak_VOICE* byLanguage = nullptr;
     for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
         std::string n = (*v)->name ? (*v)->name : "", id = (*v)->identifier ? (*v)->identifier : "";
-        if ((n.size() == name.size() && startsWithNoCase(n, name)) || id == name)
+        if (equalsNoCase(n, name) || id == name)
             return espeak_SetVoiceByName(n.c_str()) == EE_OK || espeak_SetVoiceByName(id.c_str()) == EE_OK;
         for (auto& l : languagesOf((*v)->languages))
             if (!byLanguage && (l == name || startsWithNoCase(l, name + "-"))) byLanguage = *v;
@@ -255,6 +248,7 @@ void TextToSpeechVoice::describe(TypeBuilder<TextToSpeechVoice>& t) {
 }
 
 void registerSpeechTypes() {
+    registerCoreTypes();
     registerComponent<TextToSpeechVoice>("TextToSpeechVoice");
 }
 

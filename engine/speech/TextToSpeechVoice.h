@@ -2,7 +2,7 @@
 // On-device speech over espeak-ng. Synthesis runs on a worker thread into an AudioClip, which the
 // AudioSource on the same object plays once it reaches the frame loop.
 #include "engine/audio/AudioClip.h"
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 
 #include <atomic>
@@ -84,6 +84,7 @@ private:
     std::shared_ptr<AudioClip> lastClip_;
 };
 
+// Registers TextToSpeechVoice.
 void registerSpeechTypes();
 
 } // namespace engine

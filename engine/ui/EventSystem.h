@@ -2,7 +2,7 @@
 // The UI event system: the selected object, hit testing of canvases (screen space directly, world
 // space through the canvas's event camera), and the input modules that turn the pointer and key
 // streams into pointer enter/exit/down/up/click, drag, scroll, submit and cancel events.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventData.h"

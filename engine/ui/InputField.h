@@ -2,7 +2,7 @@
 // A single- or multi-line text entry: validation by content type, a character limit, masking for
 // passwords (the text keeps the real value; the label shows asterisks), a caret, and typed
 // characters and editing keys from the event system's key stream while focused.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 

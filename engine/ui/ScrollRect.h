@@ -1,7 +1,7 @@
 #pragma once
 // A scroll view: content moved inside a viewport by dragging and scrolling, with a normalized
 // position (0 left/bottom, 1 right/top) and clamped or elastic edges.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/ui/EventData.h"
 

@@ -2,7 +2,7 @@
 #include "engine/core/SceneEvent.h"
 // Interactive controls: the Selectable base (interactable flag, colour transitions on its target
 // graphic, selection), Button, Toggle with ToggleGroup, and Slider.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"

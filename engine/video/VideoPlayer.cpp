@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/CoreTypes.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 
@@ -362,6 +363,7 @@ void VideoPlayer::describe(TypeBuilder<VideoPlayer>& t) {
 }
 
 void registerVideoTypes() {
+    registerCoreTypes();
     registerComponent<VideoPlayer>("VideoPlayer");
 }
 

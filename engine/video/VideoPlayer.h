@@ -3,7 +3,7 @@
 // world's scaled frame time times its playback speed at the start of every frame, and the picture for
 // that time is decoded before the frame's update reads it, so tests are exact frame by frame.
 // Preparation (open, probe, frame count) runs on a worker thread and completes on the frame loop.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/video/VideoDecoder.h"

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "interaction/cameras/CameraHooks.h"
+#include "interaction/locomotion/ScriptHooks.h"
 #include "platform/platform_setup/PlatformHooks.h"
 
 #include <glm/glm.hpp>
@@ -30,7 +31,7 @@ namespace Veyrig {
 
 class LaserPointerInteraction;
 
-class StreetViewCamera : public engine::Component, public PointerClickTarget {
+class StreetViewCamera : public engine::Component, public PointerClickTarget, public DesktopLook {
 public:
     float speed = 3.5f; // degrees per unit of mouse axis
     float X = 0.0f;
@@ -75,6 +76,8 @@ public:
 
     void SetSpeed(float newSpeed) { speed = newSpeed; }
     void SetDefaultSpeed() { speed = defaultSpeed; }
+    // The floor-plan view's prompt hands the looking back through this.
+    void SetLookEnabled(bool on) override { setEnabled(on); }
     // The platform's click event for this camera (virtual so the relay's tests can count it).
     void SetObjectPointerClicked() override;
     void Click();

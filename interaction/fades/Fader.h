@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen fade to black of a player rig: fade out, fade in, out and in, out and load, cut.
 // The fade lives in the "_Color" of the image's own material; two one-shot lists report the ends.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's gaze-dwell fill: a radial ring that fills over the selection duration and raises
 // OnSelectionComplete once when full.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -2,7 +2,7 @@
 // The head gaze: casts a ray straight ahead from the head camera every frame, tells items when the
 // gaze enters and leaves them, starts the dwell fill on "Panel" items, places the reticle and passes
 // the input source's presses and clicks to the item looked at.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"

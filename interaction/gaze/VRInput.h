@@ -1,6 +1,6 @@
 #pragma once
 // The input source of gaze scenes: fire down/up, click and double-click, swipes and cancel.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 
 #include <glm/glm.hpp>

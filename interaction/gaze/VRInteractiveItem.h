@@ -1,6 +1,6 @@
 #pragma once
 // Makes a scene object selectable by gaze and pointers: over, out, click, double-click, up and down.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -2,7 +2,7 @@
 // The one owner of a scene's warp points: builds them at start, hears their selections, glides the
 // rig to the chosen point with the timer paused and the comfort vignette dark, and shows the points
 // reachable from where the trainee arrives. isMoving doubles as the movement lock of other components.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

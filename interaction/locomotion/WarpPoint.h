@@ -1,7 +1,7 @@
 #pragma once
 // One standing place of the warp graph: a marker that faces the trainee, tints while gazed or
 // pointed at, and reports its selection by gaze dwell, laser click or mouse.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A kinematic trigger zone that raises its scene events, with the entering body's collider, for
 // bodies that carry a CollidableObject.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "interaction/pointers/CollidableObject.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The marker on objects the controller laser can point at: over and out while a laser points at
 // it, and a selected flag that holds while "Select" messages keep arriving.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

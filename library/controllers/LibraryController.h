@@ -2,6 +2,7 @@
 // The world-space library's controller, as far as the catalogue and the downloads reach it: the
 // download notices, stopping its download display, the play-or-download action and the
 // module-selection event. The library screen itself comes later.
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "platform/downloads/LibraryHooks.h"

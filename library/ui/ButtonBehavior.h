@@ -2,7 +2,7 @@
 // Makes a UI button or input field usable without a mouse: gaze dwell on the scene's selection
 // radial, laser over/out/click and a trigger press while pointing; hover events and on/off switching
 // together with the collider.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

@@ -50,7 +50,7 @@ const char* ModTypeName(ModType type) {
 
 ModType ParseModType(std::string_view text) {
     for (auto& [name, value] : kModTypeNames)
-        if (engine::equalsIgnoreCase(text, name)) return value;
+        if (engine::equalsNoCase(text, name)) return value;
     return ModType::NotSet;
 }
 

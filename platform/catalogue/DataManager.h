@@ -3,7 +3,7 @@
 // version stamps, the app-data file, the library's selection across scenes, the values the
 // launch-code flow hands over, the content store's base addresses, and the loader of the selected
 // module's scene. One per world; it survives scene loads.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

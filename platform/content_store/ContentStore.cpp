@@ -156,9 +156,9 @@ std::optional<std::string> ContentStore::GetFileText(World& world, const std::st
     // Addresses come from catalogue records and replies; local files are read only from the
     // configured content store.
     const std::string store = ContentUrl(world);
-    bool allowed = engine::startsWithIgnoreCase(url, "http://") ||
-                   engine::startsWithIgnoreCase(url, "https://") ||
-                   (engine::startsWithIgnoreCase(store, "file://") && url.starts_with(store) &&
+    bool allowed = engine::startsWithNoCase(url, "http://") ||
+                   engine::startsWithNoCase(url, "https://") ||
+                   (engine::startsWithNoCase(store, "file://") && url.starts_with(store) &&
                     url.find("/../") == std::string::npos);
     if (!allowed) {
         world.log().info("Error: the address is not an http, https or content-store address");

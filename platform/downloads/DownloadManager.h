@@ -4,7 +4,7 @@
 // (ContentStore), kept here under the names other code and scene data use. Nearly all state is
 // class-wide (one per world, DownloadManager::of); the component owns the timed sequences. Files are
 // written under a temporary name and renamed into place only when complete.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "platform/catalogue/CatalogueRecords.h"

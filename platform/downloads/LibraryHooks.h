@@ -2,7 +2,7 @@
 // What the downloads tell the library above them and ask of it. The library controllers implement
 // these beside their engine base; the download manager finds them when it is set up (each
 // controller's start sets it up), the download-all button when it needs the world-space library.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 
 namespace engine {
 class Button;

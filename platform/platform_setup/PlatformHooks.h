@@ -3,7 +3,7 @@
 // the gaze dwell the phone viewer's container listens to, and the pointers its click relay marks.
 // The components up there implement these beside their engine base; scene data references them by
 // their own type names as before.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Routine.h"
 
 #include <string>

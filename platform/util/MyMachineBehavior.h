@@ -1,7 +1,7 @@
 #pragma once
 // The state-exit marker on animator states; found by ExtensionClass by its stateName.
 #include "engine/anim/StateMachineBehaviour.h"
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 
 #include <string>
 

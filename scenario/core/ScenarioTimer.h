@@ -1,7 +1,7 @@
 #pragma once
 // The one countdown of a module scene: counts whole seconds on physics steps, shows minutes and
 // seconds and an emptying bar on the platform's panel, and runs its one-shot subscribers at the end.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "interaction/locomotion/LocomotionHooks.h"

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "interaction/locomotion/LocomotionHooks.h"
+#include "interaction/locomotion/ScriptHooks.h"
 #include "media/video/VideoPhaseHost.h"
 #include "scenario/core/ModulePhase.h"
 #include "scenario/core/PhaseHost.h"
@@ -45,6 +46,7 @@ struct VideoClip;
 class DynamicScenarioBuilder : public engine::Component,
                                public PlayerPositionSource,
                                public PhaseHost,
+                               public ScenarioDriverAccess,
                                public VideoPhaseHost {
 public:
     std::shared_ptr<engine::Texture2D> image;
@@ -110,6 +112,16 @@ public:
     ScenarioController* GetScenarioContext() override { return faderLocation.get(); }
     void PhaseDone(bool repeat) override;
     void ReturnToPhase(int index) override;
+
+    // For the scripted teleports and the camera switcher below the driver.
+    int PhaseCount() override { return static_cast<int>(phaseList.size()); }
+    void SetPhasePanelText(int index, std::string text) override;
+    void SetPanelToPhase(int index) override { panelTo = index; }
+    void ChangeToPhase(int index) override { ChangePhase(index); }
+    void JumpToPhase(int index) override { ChangePhaseTo(index); }
+    void TurnOffClickDrag() override { DisableClickDrag(); }
+    engine::SceneObject* TraineeHead() override { return PlayerPosition.get(); }
+    Fader* ContextFader() override;
 
     // Phase switching.
     void StartNextPhase() override;

@@ -1,7 +1,7 @@
 #pragma once
 // A selectable region (collider and UI button) of the video hazard identification: raises
 // m_OnInteracted when chosen by gaze dwell, laser or click; the hazard game listens to it.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // An observation item: its record (what the trainee should find, and whether it was found) and the
 // component that turns gaze dwell, laser and clicks on the item object into over, out and selection.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneEvent.h"

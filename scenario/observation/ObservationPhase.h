@@ -2,7 +2,7 @@
 // The hazard-spotting runner: sets up the items under a phase's item parent in a random order,
 // counts the observation time down, judges and shows every find (a found icon or an info panel),
 // keeps the step label, and walks the trainee through the items missed when the time is up.
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

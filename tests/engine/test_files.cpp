@@ -37,8 +37,6 @@ protected:
     fs::path dir_;
 };
 
-// --- safeFileName -------------------------------------------------------------------------------
-
 struct NameCase {
     std::string name;
     bool ok;
@@ -65,8 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // Read as a C string this would be "a".
                       NameCase{std::string("a\0b", 3), false}, NameCase{"\x01x", false},
                       NameCase{"line\nbreak", false}, NameCase{std::string(256, 'x'), false}));
-
-// --- safeRelativePath ---------------------------------------------------------------------------
 
 struct RelCase {
     std::string relative;
@@ -99,8 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, SafeRelativePathTest,
                                            RelCase{"a/./b", std::nullopt}, RelCase{"a\\b", std::nullopt},
                                            RelCase{"a/", std::nullopt}, RelCase{"", std::nullopt},
                                            RelCase{"C:/x", std::nullopt}, RelCase{"a/b*", std::nullopt}));
-
-// --- atomicWrite --------------------------------------------------------------------------------
 
 TEST_F(FilesTest, AtomicWriteCreatesAndReplaces) {
     fs::path p = dir_ / "AppData.json";
@@ -209,8 +203,6 @@ TEST(TempNameBeside, SameFolderWithRandomSuffix) {
     EXPECT_NE(a, b);
 }
 
-// --- reading and folders ------------------------------------------------------------------------
-
 TEST_F(FilesTest, ReadAndQueryMissingOrWrongKind) {
     EXPECT_EQ(readFile(dir_ / "none"), std::nullopt);
     EXPECT_EQ(readFile(dir_), std::nullopt);
@@ -252,8 +244,6 @@ TEST_F(FilesTest, ListDirSortsFilesAndFolders) {
     EXPECT_TRUE(listDir(dir_ / "missing").empty());
     EXPECT_TRUE(listDir(dir_ / "b.txt").empty());
 }
-
-// --- Paths --------------------------------------------------------------------------------------
 
 // Sets environment variables for one test and puts the old values back afterwards.
 class PathsTest : public FilesTest {

@@ -28,8 +28,6 @@ TEST(LogKindName, NamesEveryKind) {
     EXPECT_STREQ(logKindName(LogKind::Assert), "Assert");
 }
 
-// --- standard output ----------------------------------------------------------------------------
-
 struct LineCase {
     double time;
     LogKind kind;
@@ -88,8 +86,6 @@ TEST(Log, TimeSourceCanBeReplacedAndMayThrow) {
     EXPECT_DOUBLE_EQ(cap.entries()[0].time, 7.25);
     EXPECT_DOUBLE_EQ(cap.entries()[1].time, 0.0);
 }
-
-// --- sinks and the event ------------------------------------------------------------------------
 
 TEST(Log, SinksRunInOrderAndRemovedOnesStop) {
     Log log;
@@ -186,8 +182,6 @@ TEST(Log, EventReceivesMessageStackAndKindAfterTheSinks) {
     EXPECT_DOUBLE_EQ(cap.entries()[0].time, 4.0);
 }
 
-// --- capture ------------------------------------------------------------------------------------
-
 TEST(LogCapture, ContainsCountsAndClears) {
     Log log;
     LogCapture cap(log);
@@ -222,8 +216,6 @@ TEST(LogCapture, SeesOnlyWhatIsWrittenWhileItLives) {
     log.info("after"); // the inner capture is gone; writing must not reach it
     EXPECT_EQ(outer.messages(), (std::vector<std::string>{"before", "during", "after"}));
 }
-
-// --- file ---------------------------------------------------------------------------------------
 
 class LogFileTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #include "AnimTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Timeline.h"
@@ -26,7 +26,7 @@ constexpr float kStep = 0.02f;
 class AnimAssets : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         animtest::registerAnimTestTypes();
         tmp = fs::temp_directory_path() / ("vrs-anim-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -1,6 +1,6 @@
 #include "AnimTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -50,7 +50,7 @@ const char* kDoor = R"({
 class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         animtest::registerAnimTestTypes();
         scene = &world.createScene("Anim");
     }

@@ -1,6 +1,6 @@
 #include "AnimTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -24,7 +24,7 @@ constexpr float kStep = 0.02f;
 class ClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         animtest::registerAnimTestTypes();
         scene = &world.createScene("Clips");
     }

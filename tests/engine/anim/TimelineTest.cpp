@@ -1,6 +1,6 @@
 #include "AnimTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/anim/Timeline.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -23,7 +23,7 @@ constexpr float kStep = 0.02f;
 class TimelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         animtest::registerAnimTestTypes();
         scene = &world.createScene("Timelines");
         SceneObject& root = scene->createObject("Director");

@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSource.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -60,7 +60,7 @@ struct Rig {
     AudioSource* source = nullptr;
     explicit Rig(std::shared_ptr<AudioClip> clip) {
         registerCoreTypes();
-        registerMediaTypes();
+        registerEngineTypes();
         Scene& s = world.createScene("Main");
         object = &s.createObject("Speaker");
         source = &object->addComponent<AudioSource>();
@@ -225,7 +225,7 @@ TEST(AudioClip, FilesLoadFromPathsAndFileAddressesAndGarbageFails) {
 
 TEST(AudioClip, SceneFilesNameClipsAsAssetsAndCallPlayAndStop) {
     registerCoreTypes();
-    registerMediaTypes();
+    registerEngineTypes();
     fs::path dir = fs::temp_directory_path() / ("vrs-audio-scene-" + std::to_string(::getpid()));
     fs::create_directories(dir / "audio");
     ASSERT_TRUE(atomicWrite(dir / "audio/beep.wav", wavBytes(22050, 1, 22050)));

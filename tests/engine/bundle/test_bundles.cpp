@@ -1,6 +1,6 @@
 #include "../scene/SceneTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/bundle/Bundle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -21,7 +21,7 @@ namespace {
 class Bundles : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         scenetest::registerSceneTestTypes();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         tmp = fs::temp_directory_path() / ("vrs-bundle-" + std::to_string(::getpid()) + "-" + name);

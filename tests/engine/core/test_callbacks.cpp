@@ -1,6 +1,6 @@
 #include "support/CoreFixtures.h"
 
-#include "engine/core/CallbackList.h"
+#include "engine/base/CallbackList.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ TEST(CallbackList, ChangesDuringACall) {
     CallbackToken second = 0;
     list.add([&] {
         out.push_back("first");
-        list.remove(second);                           // not yet run: skipped in this call
-        list.add([&] { out.push_back("added"); });     // waits for the next call
+        list.remove(second);                       // not yet run: skipped in this call
+        list.add([&] { out.push_back("added"); }); // waits for the next call
     });
     second = list.add([&] { out.push_back("second"); });
     CallbackToken selfRemoving = 0;

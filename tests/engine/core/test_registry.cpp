@@ -1,6 +1,6 @@
 #include "support/CoreFixtures.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/TypeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ enum class Mode { Off, Slow, Fast };
 template <> struct engine::EnumTraits<Mode> {
     static constexpr bool writeNames = true;
     static const std::vector<std::pair<const char*, Mode>>& names() {
-        static const std::vector<std::pair<const char*, Mode>> n{{"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}};
+        static const std::vector<std::pair<const char*, Mode>> n{
+            {"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}};
         return n;
     }
 };
@@ -59,7 +60,7 @@ public:
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         registerComponent<Speedy>("Test.Speedy");
         registerComponent<OtherReceiver>("Test.OtherReceiver");
     }
@@ -104,8 +105,8 @@ TEST_F(RegistryTest, FieldChecksFailValidationNamingSceneObjectComponentAndField
     mover.addComponent<Speedy>().moveSpeed = 0;
     auto faults = w.endLoad(sc.rootObjects());
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(Validation::describe(faults[0]),
-              "Scene 'Yard', object 'Rig/Mover', component 'Test.Speedy', field 'moveSpeed': must be greater than 0");
+    EXPECT_EQ(Validation::describe(faults[0]), "Scene 'Yard', object 'Rig/Mover', component 'Test.Speedy', "
+                                               "field 'moveSpeed': must be greater than 0");
 }
 
 TEST_F(RegistryTest, InvokeByOperationName) {
@@ -118,6 +119,52 @@ TEST_F(RegistryTest, InvokeByOperationName) {
     EXPECT_TRUE(cap.contains("Missing"));
     w.steps(2);
     EXPECT_EQ(s.clicks, 1);
+}
+
+// The death tests register Orphan in their child processes only; they run before the other suites,
+// so the registry they start from never holds OrphanBase.
+class OrphanBase : public Component {
+public:
+    int inherited = 0;
+    static void describe(TypeBuilder<OrphanBase>& t) {
+        t.base<Component>();
+        t.field("inherited", &OrphanBase::inherited);
+    }
+};
+
+class Orphan : public OrphanBase {
+public:
+    static void describe(TypeBuilder<Orphan>& t) { t.base<OrphanBase>(); }
+};
+
+struct OrphanRecordBase {
+    int inherited = 0;
+    static void describe(TypeBuilder<OrphanRecordBase>&) {}
+};
+struct OrphanRecord : OrphanRecordBase {
+    static void describe(TypeBuilder<OrphanRecord>& t) { t.base<OrphanRecordBase>(); }
+};
+
+// Without its base the inherited field would vanish from scene data: registration stops instead.
+TEST(RegistryDeathTest, ABaseThatIsNotRegisteredStopsTheProgramNamingBoth) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::registerEngineTypes();
+    EXPECT_DEATH(registerComponent<Orphan>("Test.Orphan"),
+                 "Test.Orphan names the base .*OrphanBase, which is not registered");
+    EXPECT_DEATH(registerRecord<OrphanRecord>("Test.OrphanRecord"),
+                 "Test.OrphanRecord names the base .*OrphanRecordBase, which is not registered");
+    EXPECT_EQ(TypeRegistry::instance().find("Test.Orphan"), nullptr);
+}
+
+TEST(RegistryBase, RegisteredFirstKeepsTheInheritedFieldsOfDerivedTypes) {
+    engine::registerEngineTypes();
+    registerComponent<OrphanBase>("Test.OrphanBase");
+    const TypeInfo& t = registerComponent<Orphan>("Test.Orphan");
+    Orphan o;
+    std::vector<std::string> names;
+    TypeRegistry::instance().forEachField(t, static_cast<void*>(&o),
+                                          [&](const FieldInfo& f, void*) { names.push_back(f.name); });
+    EXPECT_EQ(names, (std::vector<std::string>{"enabled", "inherited"}));
 }
 
 } // namespace

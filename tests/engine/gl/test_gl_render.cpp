@@ -1,5 +1,5 @@
 // Offscreen rendering through EGL on Mesa's surfaceless platform: what lands in the pixels.
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -56,7 +56,7 @@ protected:
     RectTransform* panel = nullptr;
 
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         gl::registerGlAssets();
         world = std::make_unique<World>();
         std::string error;

@@ -1,4 +1,4 @@
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"

@@ -1,4 +1,4 @@
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -68,7 +68,7 @@ TEST(Mesh, NormalsAndBounds) {
 }
 
 TEST(ParticleSystem, DeterministicEmissionAndControls) {
-    vrs::registerAllTypes();
+    engine::registerEngineTypes();
     World w;
     SceneObject& o = w.createScene("S").createObject("Sparks");
     auto& ps = o.addComponent<ParticleSystem>();

@@ -1,6 +1,6 @@
 #include "SceneTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
@@ -25,7 +25,7 @@ const fs::path kFixtures = fs::path(VRS_TEST_DIR) / "engine/scene/fixtures";
 class SceneFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         scenetest::registerSceneTestTypes();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
@@ -118,6 +118,37 @@ TEST_F(SceneFiles, SceneEventArgumentsCanBeReferencesResolvedAfterTheFileIsRead)
     EXPECT_EQ(h->target.get(), s->find("Later/Deep"));
     h->onValue.invoke(1);
     EXPECT_EQ(h->target.get(), s->find("Later"));
+}
+
+// A component whose engine base sits behind another base class, so reaching a base operation moves
+// the pointer.
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[4] = {};
+};
+class PaddedHolder : public Padding, public Holder {
+public:
+    static void describe(TypeBuilder<PaddedHolder>& t) { t.base<Holder>(); }
+};
+
+TEST_F(SceneFiles, SceneEventsCallOperationsInheritedThroughBasesAtAnOffset) {
+    registerComponent<PaddedHolder>("Test.PaddedHolder");
+    write("bases.scene.json", R"({"objects": [
+        {"name": "Target", "components": [{"type": "Test.PaddedHolder"}]},
+        {"name": "Root", "components": [{"type": "Test.Holder", "onValue": [
+            {"target": {"ref": "Target"}, "op": "Test.PaddedHolder.AddCount", "arg": "$raised"},
+            {"target": {"ref": "Target"}, "op": "Test.PaddedHolder.enabled", "arg": false}]}]}]})");
+    std::string err;
+    Scene* s = load("bases.scene.json", err);
+    ASSERT_NE(s, nullptr) << err;
+    auto* target = s->find("Target")->getComponent<PaddedHolder>();
+    ASSERT_NE(target, nullptr);
+    auto* h = s->find("Root")->getComponent<Holder>();
+    h->onValue.invoke(4);
+    h->onValue.invoke(6);
+    EXPECT_EQ(target->added, (std::vector<int>{4, 6}));
+    EXPECT_FALSE(target->enabled());
+    EXPECT_EQ(h->added, std::vector<int>{});
 }
 
 TEST_F(SceneFiles, RoundTripKeepsEverything) {

@@ -1,7 +1,7 @@
 // Scene data reaching UI classes: a button's click bound in the file, an image's sprite from a PNG.
 #include "SceneTestTypes.h"
 
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(SceneUi, ButtonClickCallsBoundOperationsAndSpritesLoadFromImages) {
-    vrs::registerAllTypes();
+    engine::registerEngineTypes();
     scenetest::registerSceneTestTypes();
     fs::path dir = fs::temp_directory_path() / ("vrs-sceneui-" + std::to_string(::getpid()));
     fs::create_directories(dir / "textures");

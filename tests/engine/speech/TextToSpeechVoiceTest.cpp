@@ -1,6 +1,6 @@
 #include "engine/speech/TextToSpeechVoice.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -19,7 +19,7 @@ struct Rig {
     TextToSpeechVoice* voice = nullptr;
     Rig() {
         registerCoreTypes();
-        registerMediaTypes();
+        registerEngineTypes();
         object = &world.createScene("Main").createObject("Narrator");
         voice = &object->addComponent<TextToSpeechVoice>();
     }

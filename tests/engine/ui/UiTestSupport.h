@@ -1,7 +1,7 @@
 #pragma once
 // Building small UI trees for the tests: an overlay canvas with an event system, rectangles,
 // buttons, and a recorder of pointer events.
-#include "app/RegisterTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
@@ -39,7 +39,7 @@ class UiFixture {
 public:
     // With scriptedSources false the UI reads the world's Input service, as it does by default.
     explicit UiFixture(bool scriptedSources = true) : scene(world.createScene("UI")) {
-        vrs::registerAllTypes();
+        engine::registerEngineTypes();
         engine::SceneObject& es = scene.createObject("EventSystem");
         eventSystem = &es.addComponent<engine::EventSystem>();
         es.addComponent<engine::StandaloneInputModule>();

@@ -216,7 +216,7 @@ TEST(ScrollRect, ScrollingMovesTheContentWithinItsBounds) {
 }
 
 TEST(UiRegistry, SceneNamesFieldsAndOperations) {
-    vrs::registerAllTypes();
+    engine::registerEngineTypes();
     auto& reg = TypeRegistry::instance();
     for (const char* n : {"Canvas",
                           "CanvasGroup",

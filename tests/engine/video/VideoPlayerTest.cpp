@@ -1,6 +1,6 @@
 #include "engine/video/VideoPlayer.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/MediaTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -43,7 +43,7 @@ struct Rig {
     VideoPlayer* player = nullptr;
     explicit Rig(const std::string& url) {
         registerCoreTypes();
-        registerMediaTypes();
+        registerEngineTypes();
         object = &world.createScene("Main").createObject("Screen");
         player = &object->addComponent<VideoPlayer>();
         player->playOnAwake = false;
@@ -307,7 +307,7 @@ TEST(VideoPlayer, SceneDataOperationsReachThePlayer) {
 
 TEST(VideoPlayer, SceneFilesSetItsFieldsAndTargetAudioSource) {
     registerCoreTypes();
-    registerMediaTypes();
+    registerEngineTypes();
     fs::path dir = fs::temp_directory_path() / ("vrs-video-scene-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string clip = (kFixtures / "counter.mp4").string();

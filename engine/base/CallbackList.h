@@ -1,13 +1,14 @@
 #pragma once
 // Ordered callback lists: the events of the system. Safe when a callback adds or removes entries
 // during a call; owner-bound entries drop out when their owner is destroyed.
-#include "engine/core/Object.h"
+#include "engine/base/LifeToken.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -26,8 +27,8 @@ public:
 
     CallbackToken add(Fn fn) { return push(std::move(fn), {}, nullptr); }
 
-    // Entry bound to an owner: skipped and dropped once the owner is destroyed.
-    CallbackToken add(const Object& owner, Fn fn) {
+    // Entry bound to an owner (an engine object): skipped and dropped once the owner is destroyed.
+    template <HasLifeToken O> CallbackToken add(const O& owner, Fn fn) {
         return push(std::move(fn), owner.lifeToken(), nullptr);
     }
 
@@ -36,7 +37,7 @@ public:
     template <class C, class M> CallbackToken add(C* obj, M member) {
         auto fn = [obj, member](Args... a) { (obj->*member)(std::forward<Args>(a)...); };
         std::shared_ptr<detail::LifeToken> life;
-        if constexpr (std::is_base_of_v<Object, C>) life = static_cast<const Object*>(obj)->lifeToken();
+        if constexpr (HasLifeToken<C>) life = obj->lifeToken();
         CallbackToken t = push(std::move(fn), std::move(life), obj);
         entries_.back().hasMember = true;
         entries_.back().member = memberKey(member);
@@ -65,16 +66,15 @@ public:
 
     // Runs the entries present when the call starts, in order. Entries removed during the call are
     // not run; entries added during the call wait for the next one.
-    void invoke(Args... args) {
-        run(false, args...);
-    }
+    void invoke(Args... args) { run(false, args...); }
     void operator()(Args... args) { run(false, args...); }
 
     // One-shot: runs the entries present, then empties the list, including anything a callback added.
     void invokeOnce(Args... args) { run(true, args...); }
 
     void clear() {
-        for (auto& e : entries_) e.removed = true;
+        for (auto& e : entries_)
+            e.removed = true;
         compact();
     }
 
@@ -140,7 +140,8 @@ private:
         }
         --depth_;
         if (once)
-            for (auto& e : entries_) e.removed = true;
+            for (auto& e : entries_)
+                e.removed = true;
         if (depth_ == 0) compact();
     }
 
