@@ -345,6 +345,68 @@ private:
     std::shared_ptr<std::vector<Click>> clicks_ = std::make_shared<std::vector<Click>>();
 };
 
+// Presses the mouse on a UI element, moves it by an offset over some seconds with the button held,
+// and lets go: a drag of a slider or a scroll view, through the event system.
+class DragStep : public ScriptStep {
+public:
+    bool injectsInput() const override { return true; }
+    DragStep(std::string object, glm::vec2 by, double seconds)
+        : object_(std::move(object)), by_(by), seconds_(seconds) {}
+
+    StepResult update(StepContext& ctx) override {
+        ScriptedInput in(ctx.world);
+        switch (phase_) {
+        case Phase::Move: {
+            std::string why;
+            SceneObject* o = activeObject(ctx.world, object_, why);
+            if (!o) return StepResult::failed(why);
+            auto p = screenPointOf(ctx.world, *o, true, why);
+            if (!p) return StepResult::failed(why);
+            from_ = *p;
+            in.moveMouseTo(from_);
+            phase_ = Phase::Press;
+            return StepResult::running();
+        }
+        case Phase::Press:
+            in.setMouseButton(0, true);
+            down_ = true;
+            pressedAt_ = ctx.elapsedTicks();
+            phase_ = Phase::Drag;
+            return StepResult::running();
+        case Phase::Drag: {
+            const double t =
+                seconds_ > 0 ? engine::ticksToSeconds(ctx.elapsedTicks() - pressedAt_) / seconds_ : 1.0;
+            in.moveMouseTo(from_ + by_ * static_cast<float>(std::min(t, 1.0)));
+            if (t >= 1.0) phase_ = Phase::Release;
+            return StepResult::running();
+        }
+        case Phase::Release:
+            release(ctx);
+            phase_ = Phase::Done;
+            return StepResult::running();
+        case Phase::Done:
+            break;
+        }
+        return StepResult::passed();
+    }
+    void end(StepContext& ctx) override { release(ctx); }
+
+private:
+    enum class Phase { Move, Press, Drag, Release, Done };
+    void release(StepContext& ctx) {
+        if (!down_) return;
+        down_ = false;
+        ScriptedInput(ctx.world).setMouseButton(0, false);
+    }
+    std::string object_;
+    glm::vec2 by_;
+    double seconds_;
+    Phase phase_ = Phase::Move;
+    glm::vec2 from_{0.0f};
+    engine::Ticks pressedAt_ = 0;
+    bool down_ = false;
+};
+
 std::unique_ptr<ScriptStep> poseStep(StepArgs& a, std::optional<XRNode> node) {
     XRNode n = node ? *node : hand(a);
     glm::vec3 position = vec3(a, "position");
@@ -429,6 +491,11 @@ void registerInputSteps() {
                     in.releaseTouch(0);
             },
             hold);
+    });
+    ScriptedTrainee::registerStep("drag", [](StepArgs& a) -> std::unique_ptr<ScriptStep> {
+        std::string object = a.string("object");
+        glm::vec2 by(number(a, "dx"), number(a, "dy"));
+        return std::make_unique<DragStep>(object, by, a.seconds("seconds", 0.2));
     });
     ScriptedTrainee::registerStep("click", [](StepArgs& a) -> std::unique_ptr<ScriptStep> {
         std::string object = a.string("object");
