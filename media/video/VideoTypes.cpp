@@ -14,13 +14,8 @@ void registerVideoTypes() {
     engine::registerAssetLoader<VideoClip>([](engine::World&, const engine::DataSource& source,
                                               const std::string& path,
                                               std::string& error) -> std::shared_ptr<void> {
-        if (!source.exists(path)) {
-            error = "missing video clip '" + path + "'";
-            return nullptr;
-        }
         auto clip = std::make_shared<VideoClip>();
-        clip->path = path;
-        if (auto file = source.filePath(path)) clip->url = file->string();
+        if (!engine::readVideoClip(source, path, *clip, error)) return nullptr;
         return clip;
     });
 }

@@ -137,12 +137,13 @@ void DynamicScenarioBuilder::SelectClipByLocation(std::string clipLocation) {
         return;
     }
     const bool webGL = platformId() == "WebGL";
-    if (player->url == *url) {
+    if (player->source == engine::VideoSource::Url && player->url == *url) {
         if (webGL)
             player->stop();
         else
             player->pause();
     } else {
+        player->source = engine::VideoSource::Url;
         player->url = *url;
     }
     if (webGL) world().log().info("Clip loaded: " + player->url);
@@ -154,7 +155,8 @@ void DynamicScenarioBuilder::SelectClipByFile(std::shared_ptr<VideoClip> clip) {
         clipFailed(player ? "the phase names no clip" : "the scene has no video player");
         return;
     }
-    player->url = clip->url;
+    player->source = engine::VideoSource::VideoClip;
+    player->clip = clip;
     player->stop();
 }
 
@@ -223,7 +225,11 @@ engine::Routine DynamicScenarioBuilder::CheckVideoPlay() {
         clipFailed("the scene has no video player");
         co_return;
     }
-    if (vidPlayer->isPlaying()) {
+    // A clip shorter than the wait may already have played to its end: that counts as playing, so
+    // the end check ends the phase instead of this check waiting for ever.
+    const bool playedToEnd =
+        endSeen_ || (vidPlayer->frameCount() > 0 && vidPlayer->frame() >= vidPlayer->frameCount() - 1);
+    if (vidPlayer->isPlaying() || playedToEnd) {
         videoStarted = true;
         if (controlsToUse && controlsToUse->timeline) controlsToUse->timeline->SetDuration();
         co_await engine::nextFrame();

@@ -117,6 +117,22 @@ TEST(PlaybackEnds, ALoopingClipWhoseLastPictureIsNeverShownEndsAtItsLoopPoint) {
     EXPECT_EQ(s.dsb->currentPhaseIndex, 1);
 }
 
+TEST(PlaybackEnds, AClipHeldInTheModulesBundlePlaysFromMemoryToItsEnd) {
+    json playback = {{"phaseType", "Playback"},
+                     {"useLocalClip", true},
+                     {"clipToPlay", {{"asset", "clips/short.mp4"}}},
+                     {"runAfterPhase", afterCall()}};
+    VideoOptions options;
+    options.files["clips/short.mp4"] = engine::readFile(kClipFolder / "short.mp4").value_or("");
+    VideoPhaseScene s("Quest", json::array({titlePhase("First"), playback}), {}, options);
+    ASSERT_NE(s.dsb, nullptr) << s.error;
+    s.dsb->StartNextPhase();
+    ASSERT_TRUE(s.stepUntil([&] { return s.count("Debug called from after") > 0; }, 10.0))
+        << ::testing::PrintToString(s.log.messages());
+    EXPECT_EQ(s.player()->source, engine::VideoSource::VideoClip);
+    EXPECT_TRUE(s.log.contains("Here 9 10"));
+}
+
 // The messages of a set-up in their order, by platform, with and without a start time.
 TEST(PlaybackSetUp, LogsItsStepsInOrderPerPlatform) {
     struct Case {
