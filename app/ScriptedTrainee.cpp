@@ -115,11 +115,15 @@ public:
     StepResult update(StepContext& ctx) override {
         auto found = findScriptObjects(ctx.world, object_);
         if (found.empty()) return StepResult::failed("object " + inQuotes(object_) + " is missing");
+        // The first object of that name that has a player.
         std::optional<bool> now;
-        if (auto* video = found.front()->getComponent<engine::VideoPlayer>())
-            now = video->isPlaying();
-        else if (auto* audio = found.front()->getComponent<engine::AudioSource>())
-            now = audio->isPlaying();
+        for (auto* o : found) {
+            if (auto* video = o->getComponent<engine::VideoPlayer>())
+                now = video->isPlaying();
+            else if (auto* audio = o->getComponent<engine::AudioSource>())
+                now = audio->isPlaying();
+            if (now) break;
+        }
         if (!now)
             return StepResult::failed("object " + inQuotes(object_) + " has no video player or audio source");
         if (*now == playing_) return StepResult::passed();

@@ -24,12 +24,18 @@ void VideoModuleTimeline::awake() {
 }
 
 void VideoModuleTimeline::start() {
-    DSB = world().findFirst<VideoPhaseHost>(true);
+    findCollaborators();
+}
+
+// Also on the first call from the driver: the timeline may sit in a button group that is still off.
+void VideoModuleTimeline::findCollaborators() {
+    if (!DSB) DSB = world().findFirst<VideoPhaseHost>(true);
     if (!vidPlayer) vidPlayer = world().findFirst<engine::VideoPlayer>(true);
     if (engine::SceneObject* first = sceneObject().child(0))
         timelineBackingFill = first->getComponent<engine::Image>();
+    // The bar above it: its parent, or further up when the timeline sits in the bar's button group.
     if (engine::SceneObject* parent = sceneObject().parent())
-        vidControls = parent->getComponent<VideoModuleControls>();
+        vidControls = parent->getComponentInParent<VideoModuleControls>(true);
 }
 
 std::int64_t VideoModuleTimeline::lengthInWholeSeconds() const {
@@ -38,6 +44,7 @@ std::int64_t VideoModuleTimeline::lengthInWholeSeconds() const {
 }
 
 void VideoModuleTimeline::SetDuration() {
+    findCollaborators();
     if (!DSB || !DSB->GetVideoStarted()) return;
     vidDuration = lengthInWholeSeconds();
     formattedDuration = FormatTime(static_cast<double>(vidDuration));

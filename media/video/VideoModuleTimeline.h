@@ -51,5 +51,6 @@ protected:
     void update() override;
 
 private:
+    void findCollaborators();
     std::int64_t lengthInWholeSeconds() const;
 };

@@ -53,7 +53,8 @@ void DynamicScenarioBuilder::start() {
     quizScript = getComponent<Quiz>();
     freeMoveScript = getComponent<FreeMovePhase>();
     MPS = world().findFirst<MultiplatformSetup>();
-    vidPlayer = world().findFirst<engine::VideoPlayer>();
+    // The screen is usually off until a video phase shows it.
+    vidPlayer = world().findFirst<engine::VideoPlayer>(true);
     if (vidPlayer) audioSource = vidPlayer->getComponent<engine::AudioSource>();
     watchPlayer();
 

@@ -273,6 +273,8 @@ engine::Routine DynamicScenarioBuilder::EndPlaybackPhase() {
     }
     VideoModuleControls* controls = webGL ? SSPlaybackControls.get() : playbackControls.get();
     if (controls) controls->sceneObject().setActive(false);
+    // A captions box outside the bar would keep the last block over the next phase.
+    clearSubtitles(controls);
     stopRoutine(checkRoutine_);
     CloseVideo();
     const int played = currentPhaseIndex + 1;
