@@ -14,6 +14,8 @@
 #include "engine/scene/SceneManager.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
+#include "platform/content_store/ContentStore.h"
+#include "platform/content_store/DataFolder.h"
 #include "platform/downloads/DownloadManager.h"
 
 #include <fmt/format.h>
@@ -65,23 +67,33 @@ public:
                 }
                 co_await engine::nextFrame();
             }
-            if (!module->HasAllFiles(store.FilePath())) {
+            // A reported failure counts even when older copies of the files are there.
+            if (failed_ || !module->HasAllFiles(store.FilePath())) {
                 fail("Module '" + moduleID + "': the download ended without all its files");
                 co_return;
             }
             w.log().infof("Module {} downloaded", moduleID);
         }
-        w.log().infof("Playing module {}", moduleID);
+        DownloadManager::Instance(w).FetchMissingSubtitle(module);
         store.selectedModule = module;
         store.cameFromLaunchCode = false;
-        store.LoadSceneFromModule();
+        std::string why;
+        if (!store.LoadSelectedModule(&why)) {
+            fail("Module '" + moduleID + "' could not be played: " + why);
+            co_return;
+        }
+        w.log().infof("Playing module {}", moduleID);
     }
 
 private:
     bool ended_ = false;
+    bool failed_ = false;
 
     void onComplete() { ended_ = true; }
-    void onFailed(const ModulePtr&) { ended_ = true; }
+    void onFailed(const ModulePtr& m) {
+        ended_ = true;
+        if (m && m->moduleID == moduleID) failed_ = true;
+    }
 
     bool queue(const ModulePtr& module) {
         auto& downloads = DownloadManager::Instance(world());
@@ -89,7 +101,7 @@ private:
         state.ModuleDownloadComplete.add(this, &ModuleLauncher::onComplete);
         state.ModuleDownloadFailed.add(this, &ModuleLauncher::onFailed);
         if (queueModuleByType(downloads, module)) return true;
-        fail("Module '" + moduleID + "' has no content type that can be downloaded");
+        fail("Module '" + moduleID + "' has nothing that can be downloaded");
         return false;
     }
 
@@ -155,6 +167,11 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
         return kExitUsage;
     }
     if (options.contentUrl) settings.set("ContentUrl", *options.contentUrl);
+    // A time-out out of range would break every request of the run, so the run does not start.
+    if (!ContentStore::CheckTimeSettings(w, error)) {
+        err << "vrsafety: settings: " << error << "\n";
+        return kExitUsage;
+    }
     auto& prefs = engine::Prefs::of(w);
     if (!prefs.ok() || !prefs.lastError().empty()) w.log().warning("Preferences: " + prefs.lastError());
 
@@ -199,6 +216,8 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
 
 void Application::startThroughStore() {
     engine::World& w = *world_;
+    // Before any transfer starts: what an interrupted run left under the program's temporary names.
+    RemoveLeftovers(w);
     auto& store = DataManager::Instance(w);
     w.log().info("Content store: " + store.ContentUrl());
     // No library scene exists yet, so the platform comes from the world's platform asset.

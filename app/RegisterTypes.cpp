@@ -2,8 +2,13 @@
 
 #include "app/AppTypes.h"
 #include "app/EngineSeams.h"
+#include "content/debris/DebrisTypes.h"
 #include "content/demo/DemoContentTypes.h"
+#include "content/falls/FallTypes.h"
 #include "content/hazard/HazardTypes.h"
+#include "content/ladders/LadderTypes.h"
+#include "content/noise/NoiseTypes.h"
+#include "content/proximity/ProximityTypes.h"
 #include "content/trench/TrenchTypes.h"
 #include "engine/EngineTypes.h"
 #include "interaction/cameras/CameraTypes.h"
@@ -62,6 +67,11 @@ void registerAllTypes() {
     registerLmsTypes();
     registerHazardTypes();
     registerTrenchTypes();
+    registerLadderTypes();
+    registerFallTypes();
+    registerNoiseTypes();
+    registerDebrisTypes();
+    registerProximityTypes();
     registerRigWiringTypes();
     registerDemoContentTypes();
     registerAppTypes();

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/io/Files.h"
 #include "engine/video/VideoPlayer.h"
 
@@ -358,9 +359,10 @@ std::unique_ptr<ScriptedTrainee> ScriptedTrainee::fromJson(const Json& script, s
 }
 
 std::unique_ptr<ScriptedTrainee> ScriptedTrainee::fromText(std::string_view text, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
+    Json j;
+    std::string why;
+    if (!engine::parseJson(text, j, &why)) {
+        error = "not valid JSON: " + why;
         return nullptr;
     }
     return fromJson(j, error);

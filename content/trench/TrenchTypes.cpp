@@ -5,4 +5,5 @@
 
 void registerTrenchTypes() {
     engine::registerComponent<TrenchCollapse>("TrenchCollapse");
+    engine::registerComponent<NewTrenchCollapse>("NewTrenchCollapse");
 }

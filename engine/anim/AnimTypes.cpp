@@ -5,6 +5,7 @@
 #include "engine/anim/Timeline.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/scene/Assets.h"
 
 #include <nlohmann/json.hpp>
@@ -21,9 +22,10 @@ template <class T, class Parse> AssetLoader jsonLoader(Parse parse) {
             error = "missing asset '" + path + "'";
             return nullptr;
         }
-        Json j = Json::parse(*text, nullptr, false);
-        if (j.is_discarded()) {
-            error = path + ": not valid JSON";
+        Json j;
+        std::string why;
+        if (!parseJson(*text, j, &why)) {
+            error = path + ": not valid JSON: " + why;
             return nullptr;
         }
         ReadContext ctx;

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include "engine/core/ValueTraits.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/scene/DataSource.h"
 
 #include <algorithm>
@@ -369,8 +370,9 @@ std::shared_ptr<AnimationClip> readClipReference(const Json& j, const DataSource
     if (!path) return ctx.error("bad clip path '" + j.get<std::string>() + "'"), nullptr;
     auto text = source.read(*path);
     if (!text) return ctx.error("missing clip '" + *path + "'"), nullptr;
-    Json parsed = Json::parse(*text, nullptr, false);
-    if (parsed.is_discarded()) return ctx.error(*path + ": not valid JSON"), nullptr;
+    Json parsed;
+    std::string why;
+    if (!parseJson(*text, parsed, &why)) return ctx.error(*path + ": not valid JSON: " + why), nullptr;
     ReadContext inner;
     auto clip = parseAnimationClip(parsed, clipNameFromPath(*path), inner);
     if (!clip) ctx.error(*path + ": " + inner.errors().front());

@@ -32,7 +32,10 @@ const StateBehaviourType* findStateBehaviourType(const std::string& name) {
 }
 
 std::shared_ptr<StateMachineBehaviour> StateBehaviourPrototype::clone() const {
-    auto [made, target] = type->make();
+    // Not a structured binding: clang (the fuzz build) does not let lambdas capture one.
+    auto madeAndTarget = type->make();
+    auto& made = madeAndTarget.first;
+    void* target = madeAndTarget.second;
     CopyContext copy;
     // Fields are reached through the registered type; owners inside target sit at the same offsets.
     TypeRegistry::instance().forEachField(*type->info, target, [&](const FieldInfo& f, void* owner) {

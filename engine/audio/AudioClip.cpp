@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <sndfile.h>
 
 namespace engine {
@@ -44,17 +45,43 @@ sf_count_t memTell(void* user) {
     return static_cast<MemoryFile*>(user)->pos;
 }
 
+// Bounds of a clip the engine takes from a file: a header outside them is refused, and a clip is
+// read in blocks and sized by what is read, so a header that lies about its length costs nothing.
+constexpr int kMaxChannels = 16;
+constexpr int kMaxFrequency = 384000;
+constexpr std::int64_t kMaxClipSamples = 600LL * 48000 * 2; // interleaved: ten minutes of 48 kHz stereo
+constexpr sf_count_t kBlockFrames = 16384;
+
 std::shared_ptr<AudioClip> decode(SNDFILE* f, const SF_INFO& info, std::string name, std::string* error) {
     if (!f) {
         if (error) *error = "cannot decode audio '" + name + "': " + sf_strerror(nullptr);
         return nullptr;
     }
-    std::vector<float> data(static_cast<std::size_t>(info.frames * info.channels));
-    sf_count_t got = sf_readf_float(f, data.data(), info.frames);
+    auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+        sf_close(f);
+        if (error) *error = "audio '" + name + "': " + why;
+        return nullptr;
+    };
+    if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
+        info.samplerate > kMaxFrequency || info.frames < 0)
+        return fail("header out of bounds (" + std::to_string(info.channels) + " channels at " +
+                    std::to_string(info.samplerate) + " Hz)");
+    std::vector<float> data;
+    try {
+        std::vector<float> block(static_cast<std::size_t>(kBlockFrames * info.channels));
+        for (;;) {
+            sf_count_t got = sf_readf_float(f, block.data(), kBlockFrames);
+            if (got <= 0) break;
+            std::size_t n = static_cast<std::size_t>(got * info.channels);
+            if (static_cast<std::int64_t>(data.size() + n) > kMaxClipSamples)
+                return fail("longer than a clip may be (" + std::to_string(kMaxClipSamples) + " samples)");
+            data.insert(data.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory while decoding");
+    }
     sf_close(f);
-    if (got < 0) got = 0;
-    auto clip = AudioClip::fromPcm(std::move(name), data.data(), got, info.channels, info.samplerate);
-    return clip;
+    return AudioClip::fromSamples(std::move(name), std::move(data), info.channels, info.samplerate);
 }
 
 } // namespace
@@ -89,6 +116,14 @@ std::shared_ptr<AudioClip> AudioClip::fromPcm(std::string name, const float* int
                                               std::int64_t samples, int channels, int frequency) {
     auto c = create(std::move(name), samples, channels, frequency);
     if (interleaved) std::copy_n(interleaved, c->data_.size(), c->data_.begin());
+    return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<float> interleaved,
+                                                  int channels, int frequency) {
+    auto c = create(std::move(name), 0, channels, frequency);
+    interleaved.resize(interleaved.size() - interleaved.size() % static_cast<std::size_t>(c->channels_));
+    c->data_ = std::move(interleaved);
     return c;
 }
 

@@ -39,11 +39,15 @@ public:
                                              int frequency);
     static std::shared_ptr<AudioClip> fromPcm(std::string name, const float* interleaved,
                                               std::int64_t samples, int channels, int frequency);
+    // Takes the interleaved samples as they are (a trailing partial frame is dropped).
+    static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> interleaved,
+                                                  int channels, int frequency);
     static std::shared_ptr<AudioClip> fromPcm16(std::string name, const std::int16_t* interleaved,
                                                 std::int64_t samples, int channels, int frequency);
     // A path or a "file://" address; null with error set when it does not decode.
     static std::shared_ptr<AudioClip> loadFile(const std::string& pathOrUrl, std::string* error = nullptr);
-    // Encoded file bytes (WAV, OGG, FLAC) in memory.
+    // Encoded file bytes (WAV, OGG, FLAC) in memory. A header out of bounds (channels, rate) or a clip
+    // longer than ten minutes of 48 kHz stereo is refused.
     static std::shared_ptr<AudioClip> loadFromMemory(std::string_view bytes, std::string name,
                                                      std::string* error = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/io/Files.h"
 #include "engine/net/NetService.h"
 #include "engine/scene/Assets.h"
@@ -18,8 +19,12 @@ namespace engine {
 namespace {
 constexpr const char* kManifest = "manifest.json";
 constexpr std::string_view kSceneSuffix = ".scene.json";
-// Entries larger than this are refused, so a crafted archive cannot exhaust memory.
-constexpr zip_uint64_t kMaxEntryBytes = 2ull << 30;
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+// The manifest and the JSON entries (scenes, prefabs, records) are text of a few MB at most.
+bool isTextEntry(const std::string& name) {
+    return name == kManifest || name.ends_with(".json");
+}
 
 bool safeEntryName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
@@ -34,6 +39,10 @@ bool safeEntryName(const std::string& name) {
     }
     return true;
 }
+bool parseManifest(const std::string& text, Json& out) {
+    return parseJson(text, out) && out.is_object();
+}
+
 } // namespace
 
 struct Bundle::Impl {
@@ -105,7 +114,19 @@ void Bundle::openFileAsync(World& world, const std::filesystem::path& file,
 }
 
 bool Bundle::init(std::string& error) {
+    // A bundle that cannot be held in memory is a rejected bundle, never the end of the program.
+    try {
+        return check(error);
+    } catch (const std::bad_alloc&) {
+        error = name_ + ": out of memory while opening";
+        return false;
+    }
+}
+
+bool Bundle::check(std::string& error) {
     zip_int64_t n = zip_get_num_entries(impl_->zip, 0);
+    std::uint64_t declared = 0;
+    std::vector<std::pair<std::string, zip_uint64_t>> sizes;
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* nm = zip_get_name(impl_->zip, static_cast<zip_uint64_t>(i), 0);
         std::string name = nm ? nm : "";
@@ -116,26 +137,59 @@ bool Bundle::init(std::string& error) {
         if (!name.empty() && name.back() == '/') continue;
         zip_stat_t st;
         if (zip_stat_index(impl_->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
-            st.size > kMaxEntryBytes) {
-            error = name_ + ": entry '" + name + "': too large or unreadable";
+            !(st.valid & ZIP_STAT_SIZE)) {
+            error = name_ + ": entry '" + name + "': unreadable";
             return false;
         }
+        declared += st.size;
+        if (st.size > limits_.totalBytes || declared > limits_.totalBytes) {
+            error = name_ + ": entry '" + name + "': the bundle would inflate to more than " +
+                    std::to_string(limits_.totalBytes) + " bytes";
+            return false;
+        }
+        sizes.emplace_back(name, st.size);
         entries_.push_back(name);
     }
     std::sort(entries_.begin(), entries_.end());
-    auto manifest = read(kManifest);
-    if (!manifest) {
+    if (!exists(kManifest)) {
         error = name_ + ": entry 'manifest.json': missing";
         return false;
     }
-    Json m = Json::parse(*manifest, nullptr, false);
-    if (m.is_discarded() || !m.is_object()) {
+    std::string readError;
+    auto manifest = readEntry(kManifest, &readError);
+    if (!manifest) {
+        error = name_ + ": entry 'manifest.json': " + readError;
+        return false;
+    }
+    Json m;
+    if (!parseManifest(*manifest, m)) {
         error = name_ + ": entry 'manifest.json': not a JSON object";
         return false;
     }
     for (auto it = m.begin(); it != m.end(); ++it)
-        if (it.key() != "name" && it.key() != "scenes" && it.key() != "version") {
+        if (it.key() != "name" && it.key() != "scenes" && it.key() != "version" && it.key() != "sizes") {
             error = name_ + ": entry 'manifest.json': unknown key '" + it.key() + "'";
+            return false;
+        }
+    if (m.contains("sizes")) {
+        const Json& declaredSizes = m["sizes"];
+        if (!declaredSizes.is_object()) {
+            error = name_ + ": entry 'manifest.json': sizes: expected an object of entry: bytes";
+            return false;
+        }
+        for (auto it = declaredSizes.begin(); it != declaredSizes.end(); ++it) {
+            if (!it.value().is_number_unsigned()) {
+                error = name_ + ": entry 'manifest.json': sizes/" + it.key() + ": expected a number of bytes";
+                return false;
+            }
+            declaredSizes_[it.key()] = it.value().get<std::uint64_t>();
+        }
+    }
+    // Each entry within its own limit, by what its header says; reads check it again while inflating.
+    for (auto& [name, size] : sizes)
+        if (size > limitFor(name)) {
+            error = name_ + ": entry '" + name + "': " + std::to_string(size) +
+                    " bytes, more than its limit of " + std::to_string(limitFor(name));
             return false;
         }
     if (m.contains("name")) {
@@ -180,19 +234,54 @@ bool Bundle::init(std::string& error) {
     return true;
 }
 
+std::uint64_t Bundle::limitFor(const std::string& path) const {
+    if (isTextEntry(path)) return limits_.textEntryBytes;
+    auto it = declaredSizes_.find(path);
+    return it != declaredSizes_.end() ? std::min(it->second, limits_.totalBytes) : limits_.otherEntryBytes;
+}
+
 std::optional<std::string> Bundle::read(const std::string& path) const {
+    return readEntry(path, nullptr);
+}
+
+std::optional<std::string> Bundle::readEntry(const std::string& path, std::string* error) const {
+    auto fail = [&](std::string why) -> std::optional<std::string> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
     std::lock_guard lock(mutex_);
     zip_int64_t idx = zip_name_locate(impl_->zip, path.c_str(), 0);
-    if (idx < 0) return std::nullopt;
+    if (idx < 0) return fail("missing");
     zip_stat_t st;
-    if (zip_stat_index(impl_->zip, static_cast<zip_uint64_t>(idx), 0, &st) != 0 || st.size > kMaxEntryBytes)
-        return std::nullopt;
+    if (zip_stat_index(impl_->zip, static_cast<zip_uint64_t>(idx), 0, &st) != 0) return fail("unreadable");
+    // The header's size is a claim: the bytes are counted as they inflate, never trusted ahead.
+    const std::uint64_t limit = std::min<std::uint64_t>(st.size, limitFor(path));
+    if (st.size > limit) return fail("larger than its limit");
     zip_file_t* f = zip_fopen_index(impl_->zip, static_cast<zip_uint64_t>(idx), 0);
-    if (!f) return std::nullopt;
-    std::string out(static_cast<std::size_t>(st.size), '\0');
-    zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), st.size);
+    if (!f) return fail("unreadable");
+    std::string out;
+    try {
+        out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kReadBlock)));
+        char block[kReadBlock];
+        for (;;) {
+            zip_int64_t got = zip_fread(f, block, sizeof block);
+            if (got < 0) {
+                zip_fclose(f);
+                return fail("does not inflate");
+            }
+            if (got == 0) break;
+            if (out.size() + static_cast<std::uint64_t>(got) > limit) {
+                zip_fclose(f);
+                return fail("inflates to more than its " + std::to_string(limit) + " bytes");
+            }
+            out.append(block, static_cast<std::size_t>(got));
+        }
+    } catch (const std::bad_alloc&) {
+        zip_fclose(f);
+        return fail("out of memory");
+    }
     zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) return std::nullopt;
+    if (out.size() != st.size) return fail("shorter than its header says");
     return out;
 }
 
@@ -219,6 +308,11 @@ bool packBundle(const std::filesystem::path& folder, const std::filesystem::path
         m["scenes"] = Json::array();
         for (auto& f : files)
             if (f.ends_with(kSceneSuffix)) m["scenes"].push_back(f);
+        // What each entry that is not text may inflate to.
+        m["sizes"] = Json::object();
+        for (auto& f : files)
+            if (!isTextEntry(f))
+                if (auto size = fileSize(folder / f)) m["sizes"][f] = *size;
         manifest = m.dump(4);
     }
     auto tmp = tempNameBeside(out);

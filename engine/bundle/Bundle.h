@@ -1,12 +1,15 @@
 #pragma once
 // Scene bundles: zip archives of data (scenes, prefabs, controllers, timelines, materials, textures,
-// audio, models, text) with a manifest. A bundle is checked whole when it opens: a bad manifest, an
+// audio, models, text) with a manifest (name, scenes, version, and the byte sizes of the entries that
+// are not text). A bundle is checked whole when it opens: a bad manifest, an
 // unsafe entry name or a scene that would not load rejects it with an error naming the entry.
 // Nothing in a bundle is ever executed.
 #include "engine/scene/DataSource.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +18,16 @@
 namespace engine {
 
 class World;
+
+// What a bundle may inflate to, checked when it opens (by the entries' headers) and again while each
+// entry inflates, so a small archive can take neither gigabytes nor the program down.
+struct BundleLimits {
+    std::uint64_t totalBytes = 1ull << 30; // every entry together
+    // The manifest and every JSON entry (scenes, prefabs, records).
+    std::uint64_t textEntryBytes = 4ull << 20;
+    // Any other entry the manifest's "sizes" does not declare; a declared one may reach its size.
+    std::uint64_t otherEntryBytes = 256ull << 20;
+};
 
 class Bundle : public DataSource {
 public:
@@ -40,12 +53,17 @@ public:
 private:
     Bundle() = default;
     bool init(std::string& error);
+    bool check(std::string& error);
+    std::uint64_t limitFor(const std::string& path) const;
+    std::optional<std::string> readEntry(const std::string& path, std::string* error) const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string name_;
     std::vector<std::string> scenes_;
     std::vector<std::string> entries_;
+    BundleLimits limits_;
+    std::map<std::string, std::uint64_t> declaredSizes_;
     mutable std::mutex mutex_;
 };
 

@@ -32,6 +32,8 @@ public:
     bool isActiveAndEnabled() const;
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
+    // Added by code while no load ran (not made from scene data or a prefab copy).
+    bool addedAtRunTime() const { return addedAtRunTime_; }
 
     template <class T> T* getComponent() const;
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
@@ -91,6 +93,7 @@ private:
     bool startQueued_ = false;
     bool enabledState_ = false; // onEnable ran and onDisable has not
     bool destroyed_ = false;
+    bool addedAtRunTime_ = false;
     unsigned hooks_ = kUpdate | kLateUpdate | kFixedUpdate;
     int listIndex_[3] = {-1, -1, -1};
     std::size_t startIndex_ = 0; // place in the world's pending starts while startQueued_

@@ -1,5 +1,6 @@
 #include "engine/core/CoreTypes.h"
 
+#include "engine/core/Gradient.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 
@@ -17,6 +18,9 @@ struct BehaviourDescriber {
 void registerCoreTypes() {
     auto& reg = TypeRegistry::instance();
     if (reg.find<Component>()) return;
+    registerRecord<GradientColorKey>("GradientColorKey");
+    registerRecord<GradientAlphaKey>("GradientAlphaKey");
+    registerRecord<Gradient>("Gradient");
     TypeInfo info;
     info.name = "Behaviour";
     info.type = std::type_index(typeid(Component));

@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the engine's modules.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 
@@ -37,5 +38,16 @@ struct Bounds {
         extents = (hi - lo) * 0.5f;
     }
 };
+
+// "Has the motion reached its target": float interpolation may stop a hair short of the exact value.
+// Rotations: the same orientation, whichever of the two quaternions names it (|dot| >= 1 - 1e-6).
+inline bool approximatelyEqual(const glm::quat& a, const glm::quat& b) {
+    return glm::abs(glm::dot(a, b)) >= 1.0f - 1e-6f;
+}
+// Positions: closer than 1e-5 (squared distance below 1e-10).
+inline bool approximatelyEqual(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d) < 1e-10f;
+}
 
 } // namespace engine

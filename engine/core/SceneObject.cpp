@@ -140,6 +140,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
+    ref.addedAtRunTime_ = !world_.loading();
     components_.push_back(std::move(c));
     if (activeInHierarchy_ && !world_.loading()) world_.awakeAndEnable(ref, nullptr);
     return ref;

@@ -89,7 +89,33 @@ bool listText(const TypeInfo* type, std::string_view text, std::string* error, c
 
 } // namespace
 
+bool jsonNestingWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 bool parseJson(std::string_view text, Json& out, std::string* error) {
+    if (!jsonNestingWithin(text, kMaxJsonDepth)) {
+        if (error)
+            *error = "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (!j.is_discarded()) {
         out = std::move(j);

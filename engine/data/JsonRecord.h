@@ -15,8 +15,12 @@
 namespace engine {
 
 // Parses JSON text with exceptions off; on failure returns false with the parser's reason (line and
-// column) in *error.
+// column) in *error. Text nesting arrays and objects deeper than kMaxJsonDepth is refused before it
+// is parsed: copying, comparing or writing such a value would recurse past the stack.
+inline constexpr int kMaxJsonDepth = 512;
 bool parseJson(std::string_view text, Json& out, std::string* error = nullptr);
+// Whether the text nests arrays and objects at most maxDepth deep (strings are skipped).
+bool jsonNestingWithin(std::string_view text, int maxDepth);
 // The text the program writes: dump(4). Invalid UTF-8 in strings is replaced instead of thrown.
 std::string dumpJson(const Json& j);
 

@@ -1,5 +1,7 @@
 #include "engine/io/Log.h"
 
+#include "engine/io/Redact.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -85,8 +87,11 @@ void Log::write(LogKind kind, std::string_view message, std::string_view stack) 
     try {
         LogEntry entry;
         entry.kind = kind;
-        entry.message.assign(message);
-        entry.stack.assign(stack);
+        // Whoever logs an address, its user information (a password) never reaches a sink.
+        entry.message =
+            message.find("://") == std::string_view::npos ? std::string(message) : maskUrlUserInfo(message);
+        entry.stack =
+            stack.find("://") == std::string_view::npos ? std::string(stack) : maskUrlUserInfo(stack);
 
         TimeSource time;
         std::vector<std::shared_ptr<Impl::Sink>> sinks;

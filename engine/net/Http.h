@@ -1,7 +1,8 @@
 #pragma once
 // HTTP over libcurl's multi interface on one I/O thread. Progress and completion callbacks run on the
 // frame loop (posted through the MainQueue); the blocking call waits on the I/O thread's result.
-// Allowed protocols: http, https and file; redirects only to http and https; TLS always verified.
+// Allowed protocols: http, https and file; redirects only to http and https, and from https only to
+// https; TLS always verified.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -65,6 +66,9 @@ struct ByteRange {
     std::int64_t to = -1; // inclusive; -1 = to the end
 };
 
+inline constexpr long kDefaultLowSpeedSeconds = 30;
+inline constexpr long kDefaultConnectTimeoutMs = 10000;
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -72,6 +76,14 @@ struct HttpRequest {
     HttpBody body;
     std::optional<ByteRange> range;
     long timeoutMs = 0; // whole transfer; 0 = none
+    // A transfer that moves less than one byte a second for this long fails with Timeout, so a
+    // stalled server never holds it for ever; 0 = the client's default (kDefaultLowSpeedSeconds).
+    long lowSpeedSeconds = 0;
+    // Connecting may take this long; 0 = the client's default (kDefaultConnectTimeoutMs).
+    long connectTimeoutMs = 0;
+    // Certificates to trust instead of the system's (a private content store, tests); the peer and
+    // its host name are verified either way.
+    std::string caFile;
     // When set, the body goes to this file (through a temporary file beside it) instead of memory.
     std::string downloadPath;
     // When set instead, the body is written after the current end of this existing file as it

@@ -143,7 +143,9 @@ bool HttpTransfer::setup(CURLSH* share) {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A transfer that began on https never goes on in the clear.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                     startsWithNoCase(r.url, "https://") ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -155,6 +157,13 @@ bool HttpTransfer::setup(CURLSH* share) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     if (r.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+    // A stalled server fails the transfer instead of holding it for ever.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                     r.lowSpeedSeconds > 0 ? r.lowSpeedSeconds : kDefaultLowSpeedSeconds);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     r.connectTimeoutMs > 0 ? r.connectTimeoutMs : kDefaultConnectTimeoutMs);
+    if (!r.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str());
     if (r.range) {
         rangeText = std::to_string(r.range->from) + "-";
         if (r.range->to >= 0) rangeText += std::to_string(r.range->to);

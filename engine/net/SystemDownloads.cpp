@@ -35,6 +35,8 @@ std::int64_t SystemDownloads::start(const std::string& url, const std::string& d
     HttpRequest req;
     req.url = url;
     req.downloadPath = path;
+    req.lowSpeedSeconds = lowSpeedSeconds_;
+    req.connectTimeoutMs = connectTimeoutMs_;
     // Callbacks run on the frame loop; the entry may have been cancelled by then.
     e.requestId = http(world_).send(
         std::move(req),

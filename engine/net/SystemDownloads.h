@@ -28,6 +28,11 @@ public:
     std::string error(std::int64_t id) const;
     // Stops the transfer; nothing is left at the destination. Unknown ids change nothing.
     void cancel(std::int64_t id);
+    // The stall and connect limits of the transfers started from now on (0: the client's defaults).
+    void setLimits(long lowSpeedSeconds, long connectTimeoutMs) {
+        lowSpeedSeconds_ = lowSpeedSeconds;
+        connectTimeoutMs_ = connectTimeoutMs;
+    }
 
 private:
     struct Entry {
@@ -38,6 +43,8 @@ private:
         std::string error;
     };
     World& world_;
+    long lowSpeedSeconds_ = 0;
+    long connectTimeoutMs_ = 0;
     std::int64_t next_ = 1;
     std::map<std::int64_t, Entry> entries_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/physics/MeshBoundsSource.h"
 
 #include <algorithm>
 
@@ -41,6 +42,15 @@ void Collider::describe(TypeBuilder<Collider>& t) {
 void BoxCollider::setSize(const glm::vec3& s) {
     size_ = s;
     shapeChanged();
+}
+
+void BoxCollider::awake() {
+    if (!addedAtRunTime()) return;
+    auto* source = getComponent<MeshBoundsSource>();
+    Bounds b;
+    if (!source || !source->localMeshBounds(b)) return;
+    setCenter(b.center);
+    size_ = b.size();
 }
 
 ColliderShape BoxCollider::shape() const {

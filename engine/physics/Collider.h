@@ -67,6 +67,10 @@ public:
     ColliderShape shape() const override;
     static void describe(TypeBuilder<BoxCollider>& t);
 
+protected:
+    // Added by code, it takes the bounds of its object's mesh (scene data sets its own size).
+    void awake() override;
+
 private:
     glm::vec3 size_{1.0f};
 };

@@ -289,13 +289,17 @@ void Physics::Impl::step(float dt) {
             rb.movePosition_.reset();
             rb.moveRotation_.reset();
         }
-        body.setGravity(rb.useGravity ? bt(self.gravity_) : btVector3(0, 0, 0));
+        const btVector3 gravity = rb.useGravity ? bt(self.gravity_) : btVector3(0, 0, 0);
         using C = RigidbodyConstraints;
         auto c = rb.constraints;
         btVector3 lf(hasFlag(c, C::FreezePositionX) ? 0.f : 1.f, hasFlag(c, C::FreezePositionY) ? 0.f : 1.f,
                      hasFlag(c, C::FreezePositionZ) ? 0.f : 1.f);
         btVector3 af(hasFlag(c, C::FreezeRotationX) ? 0.f : 1.f, hasFlag(c, C::FreezeRotationY) ? 0.f : 1.f,
                      hasFlag(c, C::FreezeRotationZ) ? 0.f : 1.f);
+        // A body asleep while frozen or weightless would not notice being freed.
+        if (body.getLinearFactor() != lf || body.getAngularFactor() != af || body.getGravity() != gravity)
+            body.activate(true);
+        body.setGravity(gravity);
         body.setLinearFactor(lf);
         body.setAngularFactor(af);
         if (body.isActive()) {

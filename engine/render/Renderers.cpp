@@ -58,6 +58,15 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     return owned_;
 }
 
+bool MeshFilter::localMeshBounds(Bounds& out) const {
+    if (!sharedMesh || sharedMesh->vertices.empty()) return false;
+    Bounds b{sharedMesh->vertices.front(), glm::vec3(0.0f)};
+    for (const glm::vec3& v : sharedMesh->vertices)
+        b.encapsulate(v);
+    out = b;
+    return true;
+}
+
 float SkinnedMeshRenderer::getBlendShapeWeight(int index) const {
     return index >= 0 && index < static_cast<int>(blendShapeWeights.size()) ? blendShapeWeights[index] : 0.0f;
 }

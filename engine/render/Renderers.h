@@ -3,6 +3,7 @@
 // filter that holds a renderer's mesh.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/MeshBoundsSource.h"
 
 #include <memory>
 #include <string>
@@ -41,11 +42,13 @@ private:
     std::vector<bool> owned_;
 };
 
-class MeshFilter : public Component {
+class MeshFilter : public Component, public MeshBoundsSource {
 public:
     std::shared_ptr<Mesh> sharedMesh;
     // This filter's own copy of the mesh, made on first access.
     std::shared_ptr<Mesh> mesh();
+    // The box around the mesh's vertices, in the object's local space.
+    bool localMeshBounds(Bounds& out) const override;
     static void describe(TypeBuilder<MeshFilter>& t);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <nlohmann/json.hpp>
@@ -55,9 +56,10 @@ private:
 std::shared_ptr<void> loadRecordAsset(World& world, const std::shared_ptr<DataSource>& source,
                                       const TypeInfo& type, const std::string& text, const std::string& path,
                                       std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
+    Json j;
+    std::string why;
+    if (!parseJson(text, j, &why)) {
+        error = path + ": not valid JSON: " + why;
         return nullptr;
     }
     auto obj = type.create();

@@ -30,6 +30,16 @@ SceneBuilder::SceneBuilder(World& w, Scene& s, std::shared_ptr<const SceneFile> 
 }
 
 SceneObject* SceneBuilder::buildObject(const Json& j, SceneObject* parent) {
+    // Children and prefab instances nest through here; past the limit the file is rejected.
+    if (depth_ >= kMaxObjectDepth) {
+        error("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return nullptr;
+    }
+    struct Deeper {
+        int& depth;
+        explicit Deeper(int& d) : depth(++d) {}
+        ~Deeper() { --depth; }
+    } deeper(depth_);
     if (!j.is_object()) {
         error("an object is a JSON object");
         return nullptr;

@@ -47,6 +47,8 @@ struct FileKeeper {
     }
 };
 
+inline constexpr int kMaxObjectDepth = 256;
+
 class SceneBuilder : public ReadContext {
 public:
     SceneBuilder(World& w, Scene& s, std::shared_ptr<const SceneFile> file);
@@ -100,6 +102,7 @@ private:
     std::vector<std::string> pathCopy_;
     FileKeeper keeper_;
     bool pendingScopeRoot_ = false;
+    int depth_ = 0; // objects being built, outermost first
 };
 
 // The first error of a file (with the file's name) and how many more there were.

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/core/Layers.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/scene/SceneBuilder.h"
 
 #include <set>
@@ -11,13 +12,34 @@ namespace {
 
 const std::set<std::string> kTopKeys = {"objects", "prefabs", "includes", "layers"};
 
+// Include chains and trees are bounded, so a small bundle can neither take the stack nor have files
+// parsed again and again through includes that share includes.
+constexpr std::size_t kMaxIncludeDepth = 256;
+constexpr int kMaxIncludedFiles = 4096;
+
+struct IncludeWalk {
+    std::vector<std::string> stack; // the files being parsed, outermost first
+    int files = 0;
+};
+
 std::shared_ptr<const SceneFile> parseRec(const std::shared_ptr<DataSource>& source, const std::string& path,
-                                          std::vector<std::string>& stack, std::string& error) {
+                                          IncludeWalk& walk, std::string& error) {
+    auto& stack = walk.stack;
     for (auto& s : stack)
         if (s == path) {
             error = path + ": includes itself";
             return nullptr;
         }
+    if (stack.size() >= kMaxIncludeDepth) {
+        error = stack.front() + ": includes nest deeper than " + std::to_string(kMaxIncludeDepth) +
+                " files (at " + path + ")";
+        return nullptr;
+    }
+    if (++walk.files > kMaxIncludedFiles) {
+        error = stack.front() + ": includes more than " + std::to_string(kMaxIncludedFiles) + " files (at " +
+                path + ")";
+        return nullptr;
+    }
     auto text = source->read(path);
     if (!text) {
         error = path + ": missing scene file in " + source->describe();
@@ -26,9 +48,9 @@ std::shared_ptr<const SceneFile> parseRec(const std::shared_ptr<DataSource>& sou
     auto file = std::make_shared<SceneFile>();
     file->source = source;
     file->path = path;
-    file->doc = Json::parse(*text, nullptr, false);
-    if (file->doc.is_discarded()) {
-        error = path + ": not valid JSON";
+    std::string why;
+    if (!parseJson(*text, file->doc, &why)) {
+        error = path + ": not valid JSON: " + why;
         return nullptr;
     }
     if (!file->doc.is_object()) {
@@ -71,7 +93,7 @@ std::shared_ptr<const SceneFile> parseRec(const std::shared_ptr<DataSource>& sou
                 error = path + ": includes: bad file name '" + i.get<std::string>() + "'";
                 return nullptr;
             }
-            auto child = parseRec(source, *joined, stack, error);
+            auto child = parseRec(source, *joined, walk, error);
             if (!child) return nullptr;
             for (auto& [n, d] : child->prefabs)
                 file->prefabs[n] = d;
@@ -106,8 +128,8 @@ std::shared_ptr<const SceneFile> parseRec(const std::shared_ptr<DataSource>& sou
 
 std::shared_ptr<const SceneFile> parseSceneFile(const std::shared_ptr<DataSource>& source,
                                                 const std::string& path, std::string& error) {
-    std::vector<std::string> stack;
-    return parseRec(source, path, stack, error);
+    IncludeWalk walk;
+    return parseRec(source, path, walk, error);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneBuilder.h"
@@ -16,6 +17,10 @@ PreparedScene prepareScene(World& world, const std::shared_ptr<DataSource>& sour
     if (!file) return {};
     Scene& scene = world.createScene(sceneName);
     scene.setPath(path);
+    // The layers the scene defines are known to its components whether or not an object uses them.
+    auto& names = world.store<LayerNames>();
+    for (auto& [name, layer] : file->layers)
+        if (names.nameToLayer(name) < 0 && names.layerToName(layer).empty()) names.set(layer, name);
     world.beginLoad();
     SceneBuilder b(world, scene, file);
     b.push("objects");

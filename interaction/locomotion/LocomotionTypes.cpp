@@ -5,6 +5,7 @@
 #include "interaction/locomotion/FairyLightMovement.h"
 #include "interaction/locomotion/MovementCompleteScript.h"
 #include "interaction/locomotion/TutorialPrompt.h"
+#include "interaction/locomotion/NavigationController.h"
 #include "interaction/locomotion/VignetteOverlay.h"
 #include "interaction/locomotion/WarpController.h"
 #include "interaction/locomotion/WarpPoint.h"
@@ -19,4 +20,5 @@ void registerLocomotionTypes() {
     engine::registerComponent<FairyLightMovement>("FairyLightMovement");
     engine::registerComponent<MovementCompleteScript>("MovementCompleteScript");
     engine::registerComponent<TutorialPrompt>("TutorialPrompt");
+    engine::registerComponent<NavigationController>("NavigationController");
 }

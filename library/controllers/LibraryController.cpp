@@ -39,6 +39,7 @@ void LibraryController::DownloadOrPlayModule() {
     auto module = store.selectedModule;
     if (!module) return;
     if (module->HasAllFiles(store.FilePath())) {
+        DownloadManager::Instance(world()).FetchMissingSubtitle(module);
         store.LoadSceneFromModule();
         return;
     }

@@ -4,7 +4,9 @@
 #include "engine/data/JsonRecord.h"
 #include "engine/io/Files.h"
 #include "engine/io/Strings.h"
+#include "platform/content_store/DataFolder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -17,8 +19,13 @@ constexpr std::array<std::pair<const char*, ModType>, 5> kModTypeNames{{
     {"MultiVid", ModType::MultiVid},
 }};
 
+// The program's own files never count as module content, whatever the catalogue names.
 bool fileIn(const std::string& path, const std::string& name) {
-    return engine::safeFileName(name) && engine::fileExists(path + name);
+    return engine::safeFileName(name) && !IsOwnFile(name) && engine::fileExists(path + name);
+}
+
+bool allIn(const std::string& path, const std::vector<std::string>& names) {
+    return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return fileIn(path, n); });
 }
 
 template <class R>
@@ -88,11 +95,12 @@ ModType Module::ModuleType() {
 
 bool Module::HasAllFiles(const std::string& path) {
     switch (ModuleType()) {
+    // A module without bundles has nothing to play.
     case ModType::CGI:
+        return !moduleAssets.bundleNames.empty() && allIn(path, moduleAssets.bundleNames);
     case ModType::MultiVid:
-        for (auto& name : moduleAssets.bundleNames)
-            if (!fileIn(path, name)) return false;
-        return true;
+        return !moduleAssets.bundleNames.empty() && allIn(path, moduleAssets.bundleNames) &&
+               allIn(path, moduleAssets.videoBranches);
     default: {
         const std::string& video = moduleAssets.videoName;
         if (video.empty()) return false;

@@ -75,8 +75,10 @@ public:
 
     // The content type; a text that names no type (or is absent) gives NotSet.
     ModType ModuleType();
-    // Whether the module's files are in the folder path (which ends with "/"). A name that is not a
-    // plain file name counts as missing.
+    // Whether every file the module's type needs is in the folder path (which ends with "/"): CGI its
+    // bundles, MultiVid its bundles and branch videos (either with no bundles: never), the video
+    // types their video. A name that is not a plain file name, or names one of the program's own
+    // files, counts as missing. Subtitles are not needed.
     bool HasAllFiles(const std::string& path);
 
     static void describe(engine::TypeBuilder<Module>& t);

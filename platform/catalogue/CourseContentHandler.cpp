@@ -40,6 +40,7 @@ void CourseContentHandler::start() {
 
 std::shared_ptr<engine::PendingRequest> CourseContentHandler::startRequest(engine::HttpRequest request) {
     request.timeoutMs = static_cast<long>(ContentStore::requestTimeout(world()).count());
+    ContentStore::applyTransferLimits(world(), request);
     return engine::http(world()).start(std::move(request));
 }
 
@@ -66,16 +67,9 @@ engine::Routine CourseContentHandler::GetUserCourses() {
         templateAlone("The user's courses could not be listed");
         co_return;
     }
-    std::vector<int> ids;
-    engine::Json list;
-    if (engine::parseJson(response.body, list) && list.is_array()) {
-        for (auto& course : list)
-            if (course.is_object() && course.contains("id") && course["id"].is_number_integer())
-                ids.push_back(course["id"].get<int>());
-    } else {
-        world().log().warning("User courses: the answer is not a list of courses");
-    }
-    startRoutine(GetCourseURLS(std::move(ids)));
+    auto ids = ParseUserCourses(response.body);
+    if (!ids) world().log().warning("User courses: the answer is not a list of courses");
+    startRoutine(GetCourseURLS(ids.value_or(std::vector<int>{})));
 }
 
 engine::Routine CourseContentHandler::GetCourseURLS(std::vector<int> ids) {
@@ -105,16 +99,33 @@ engine::Routine CourseContentHandler::GetCourseURLS(std::vector<int> ids) {
     }
     world().log().info("GET successful!");
     world().log().info(response.body);
-    engine::Json answer;
-    if (engine::parseJson(response.body, answer) && answer.is_object() && answer.contains("courses") &&
-        answer["courses"].is_array()) {
-        for (auto& course : answer["courses"])
-            if (course.is_object() && course.contains("content_url") && course["content_url"].is_string())
-                URLs.push_back(course["content_url"].get<std::string>());
-    } else {
+    if (auto found = ParseCourseUrls(response.body))
+        URLs.insert(URLs.end(), found->begin(), found->end());
+    else
         world().log().warning("Course addresses: the answer has no list of courses");
-    }
     startRoutine(BuildAppData());
+}
+
+std::optional<std::vector<int>> CourseContentHandler::ParseUserCourses(std::string_view body) {
+    engine::Json list;
+    if (!engine::parseJson(body, list) || !list.is_array()) return std::nullopt;
+    std::vector<int> ids;
+    for (auto& course : list)
+        if (course.is_object() && course.contains("id") && course["id"].is_number_integer())
+            ids.push_back(course["id"].get<int>());
+    return ids;
+}
+
+std::optional<std::vector<std::string>> CourseContentHandler::ParseCourseUrls(std::string_view body) {
+    engine::Json answer;
+    if (!engine::parseJson(body, answer) || !answer.is_object() || !answer.contains("courses") ||
+        !answer["courses"].is_array())
+        return std::nullopt;
+    std::vector<std::string> urls;
+    for (auto& course : answer["courses"])
+        if (course.is_object() && course.contains("content_url") && course["content_url"].is_string())
+            urls.push_back(course["content_url"].get<std::string>());
+    return urls;
 }
 
 std::string CourseContentHandler::CleanUrl(const std::string& url) {

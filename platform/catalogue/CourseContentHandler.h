@@ -10,7 +10,9 @@
 #include "platform/catalogue/CatalogueRecords.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -35,6 +37,11 @@ public:
 
     // Merges one category document into the catalogue (step by step as the lookup lists them).
     static void MergeCategory(MasterData& catalogue, const PrimaryCategoryPtr& category);
+    // The course services' replies: the user's course ids (a list of objects with an integer "id"),
+    // and the category documents' addresses ({"courses": [{"content_url": ...}]}). Nothing when the
+    // reply is not of that shape; entries of another shape are skipped.
+    static std::optional<std::vector<int>> ParseUserCourses(std::string_view body);
+    static std::optional<std::vector<std::string>> ParseCourseUrls(std::string_view body);
     // Double quotes become blanks, then surrounding white space goes.
     static std::string CleanUrl(const std::string& url);
 

@@ -8,6 +8,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Singleton.h"
+#include "platform/content_store/DataFolder.h"
 
 #include <unordered_map>
 
@@ -30,7 +31,7 @@ engine::Routine DataManager::InitializeMasterData() {
         if (!localData) localData = onlineData;
         // A local catalogue stamped newer than the online one stays in use unchanged.
         if (onlineData && localData && onlineData->lastUpdate >= localData->lastUpdate) UpdateLocalContent();
-        if (localData) SaveJsonToFile(appDataFile, *localData);
+        if (localData && !keepUnreadableFile_) SaveJsonToFile(appDataFile, *localData);
     }
     AppDataReady.invoke();
     appDataReady = true;
@@ -47,10 +48,20 @@ void DataManager::readLocalFile() {
     auto text = engine::readFile(path);
     std::string error, warnings;
     localData = text ? ReadMasterData(*text, &error, &warnings) : nullptr;
-    if (!localData)
-        world().log().error(path + " could not be read: " + (text ? error : std::string("read failed")));
-    else if (!warnings.empty())
-        world().log().warning(path + ": " + warnings);
+    if (localData) {
+        if (!warnings.empty()) world().log().warning(path + ": " + warnings);
+        return;
+    }
+    std::string message = path + " could not be read: " + (text ? error : std::string("read failed"));
+    // The rebuilt catalogue is saved under this name; the unreadable one is kept beside it.
+    std::string moveError;
+    auto aside = MoveAside(path, &moveError);
+    if (aside)
+        message += "; moved it to " + aside->string();
+    else
+        message += "; could not move it aside (" + moveError + "), so it is not replaced";
+    keepUnreadableFile_ = !aside;
+    world().log().error(message);
 }
 
 void DataManager::setOnlineData(MasterDataPtr newOnlineData) {
@@ -100,6 +111,7 @@ void DataManager::DeleteOldContent(Module& module) {
             world().log().error("Module " + module.moduleID + ": file name rejected: " + name);
             continue;
         }
+        if (RefuseOwnFile(world(), name, "Module " + module.moduleID + ": not deleted")) continue;
         auto path = FilePath() + name;
         if (engine::fileExists(path) && !engine::removeFile(path))
             world().log().error("Could not delete " + path);
@@ -122,21 +134,32 @@ bool DataManager::saveText(const std::string& fileName, const std::string& text)
 }
 
 void DataManager::LoadSceneFromModule() {
+    (void)LoadSelectedModule();
+}
+
+bool DataManager::LoadSelectedModule(std::string* why) {
+    auto failed = [&](const std::string& reason) {
+        world().log().error(reason);
+        if (why) *why = reason;
+        return false;
+    };
     if (!loadedAssetBundles.empty()) UnloadModuleDependencies();
     if (!selectedModule) {
         world().log().warning("LoadSceneFromModule: no module selected");
-        return;
+        if (why) *why = "no module selected";
+        return false;
     }
     auto& scenes = engine::SceneManager::of(world());
     switch (selectedModule->ModuleType()) {
     case ModType::CGI:
     case ModType::MultiVid: {
-        LoadModuleDependencies();
-        auto scene = firstBundleScene();
-        if (scene.empty()) {
-            world().log().error("Module " + selectedModule->moduleID + " has no scene to load");
-            return;
+        std::string error;
+        if (!openModuleBundles(error)) {
+            UnloadModuleDependencies();
+            return failed("Module " + selectedModule->moduleID + " was not loaded: " + error);
         }
+        auto scene = firstBundleScene();
+        if (scene.empty()) return failed("Module " + selectedModule->moduleID + " has no scene to load");
         engine::XRSettings::of(world()).eyeTextureResolutionScale = 1.0f;
         (void)scenes.loadSceneAsync(scene);
         break;
@@ -150,19 +173,25 @@ void DataManager::LoadSceneFromModule() {
     case ModType::NotSet:
         break;
     }
+    return true;
 }
 
 void DataManager::LoadModuleDependencies() {
-    if (!selectedModule) return;
+    std::string error;
+    if (!openModuleBundles(error) && !error.empty()) world().log().error(error);
+}
+
+bool DataManager::openModuleBundles(std::string& error) {
+    if (!selectedModule) return true;
     std::vector<std::string> paths;
     for (auto& name : selectedModule->moduleAssets.bundleNames) {
-        if (!engine::safeFileName(name)) {
-            world().log().error("Module " + selectedModule->moduleID + ": bundle name rejected: " + name);
-            return;
+        if (!engine::safeFileName(name) || IsOwnFile(name)) {
+            error = "bundle name rejected: " + name;
+            return false;
         }
         paths.push_back(FilePath() + name);
     }
-    openBundles(paths);
+    return openBundles(paths, &error);
 }
 
 void DataManager::UnloadModuleDependencies() {
@@ -176,7 +205,7 @@ void DataManager::TutorialLoadModuleDependencies() {
     bundlesToLoad.clear();
     if (!selectedModule) return;
     for (auto& name : selectedModule->moduleAssets.bundleNames) {
-        if (engine::safeFileName(name))
+        if (engine::safeFileName(name) && !IsOwnFile(name))
             bundlesToLoad.push_back(FilePath() + name);
         else
             world().log().error("Module " + selectedModule->moduleID + ": bundle name rejected: " + name);
@@ -195,13 +224,21 @@ void DataManager::TutorialLoadSceneFromModule() {
     engine::SceneManager::of(world()).loadScene(scene);
 }
 
-bool DataManager::openBundles(const std::vector<std::string>& paths) {
+bool DataManager::openBundles(const std::vector<std::string>& paths, std::string* why) {
     auto& registry = engine::BundleRegistry::of(world());
     for (auto& path : paths) {
         std::string error;
         auto bundle = registry.open(path, error);
         if (!bundle) {
-            world().log().error("Could not open bundle " + path + ": " + error);
+            std::string reason = "Could not open bundle " + path + ": " + error;
+            // A rejected download would be rejected on every play: it goes, so the library offers to
+            // fetch it again.
+            if (engine::fileExists(path) && engine::removeFile(path))
+                reason += "; the file was removed so it can be fetched again";
+            if (why)
+                *why = reason;
+            else
+                world().log().error(reason);
             return false;
         }
         loadedAssetBundles.push_back(std::move(bundle));

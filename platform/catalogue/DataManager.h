@@ -68,6 +68,10 @@ public:
         return saveText(fileName, engine::writeRecord(obj));
     }
     void LoadSceneFromModule();
+    // LoadSceneFromModule that tells whether the module's scene is on its way: false (logged, with the
+    // reason in *why) when no module is selected or its bundles are rejected. A bundle file that does
+    // not open is removed, so it counts as missing and is fetched again.
+    bool LoadSelectedModule(std::string* why = nullptr);
     void LoadModuleDependencies();
     void UnloadModuleDependencies();
     void TutorialLoadModuleDependencies();
@@ -80,10 +84,15 @@ protected:
 
 private:
     bool saveText(const std::string& fileName, const std::string& text);
-    // Reads the app-data file into localData (null when missing or unreadable).
+    // Reads the app-data file into localData (null when missing or unreadable; an unreadable file is
+    // moved aside to "<name>.corrupt-<n>").
     void readLocalFile();
-    // Opens each path into loadedAssetBundles; false (logged) at the first that fails.
-    bool openBundles(const std::vector<std::string>& paths);
+    // Opens each path into loadedAssetBundles; false at the first that fails, with the reason in *why
+    // (logged when why is null).
+    bool openBundles(const std::vector<std::string>& paths, std::string* why = nullptr);
+    bool openModuleBundles(std::string& error);
+    // The app-data file could not be read nor moved aside: it is not overwritten.
+    bool keepUnreadableFile_ = false;
     // The first scene of the first loaded bundle, or empty.
     std::string firstBundleScene() const;
 };

@@ -6,7 +6,13 @@
 #include "engine/io/Strings.h"
 #include "engine/net/Http.h"
 #include "engine/net/NetService.h"
+#include "platform/content_store/DataFolder.h"
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -39,6 +45,7 @@ std::string encodeRelative(std::string_view relative) {
 engine::Routine fetchToFile(World& world, std::string url, fs::path local, bool logFailure) {
     engine::HttpRequest req;
     req.url = url;
+    ContentStore::applyTransferLimits(world, req);
     auto pending = engine::http(world).start(std::move(req));
     while (!pending->done())
         co_await engine::nextFrame();
@@ -88,10 +95,66 @@ std::string ContentStore::EmbeddedStoreUrl() {
     return "file://" + (dir / "demo" / "store").string() + "/";
 }
 
+namespace {
+
+struct TimeSetting {
+    const char* key;
+    double defaultSeconds, least, most;
+};
+constexpr TimeSetting kRequestTimeout{"requestTimeoutSeconds", 5.0, 0.1, 3600.0};
+constexpr TimeSetting kStallTimeout{"stallTimeoutSeconds", 30.0, 1.0, 3600.0};
+constexpr TimeSetting kConnectTimeout{"connectTimeoutSeconds", 10.0, 0.1, 3600.0};
+
+// The value in seconds; nothing when it is not a finite number within the setting's range.
+std::optional<double> secondsOf(World& world, const TimeSetting& s) {
+    engine::Json v = engine::Settings::of(world).getJson(s.key);
+    double seconds = s.defaultSeconds;
+    if (v.is_number()) {
+        seconds = v.get<double>();
+    } else if (v.is_string()) {
+        const std::string& text = v.get_ref<const std::string&>();
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    } else if (!v.is_null()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(seconds) || seconds < s.least || seconds > s.most) return std::nullopt;
+    return seconds;
+}
+
+std::chrono::milliseconds millisecondsOf(World& world, const TimeSetting& s) {
+    // Start-up refuses values out of range, so the default only stands in for a world never checked.
+    double seconds = secondsOf(world, s).value_or(s.defaultSeconds);
+    return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000.0)));
+}
+
+} // namespace
+
 std::chrono::milliseconds ContentStore::requestTimeout(World& world) {
-    float seconds = engine::Settings::of(world).getFloat("requestTimeoutSeconds", 5.0f);
-    if (!(seconds > 0.0f)) seconds = 5.0f;
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0f));
+    return millisecondsOf(world, kRequestTimeout);
+}
+
+std::chrono::seconds ContentStore::stallTimeout(World& world) {
+    return std::chrono::duration_cast<std::chrono::seconds>(millisecondsOf(world, kStallTimeout));
+}
+
+std::chrono::milliseconds ContentStore::connectTimeout(World& world) {
+    return millisecondsOf(world, kConnectTimeout);
+}
+
+bool ContentStore::CheckTimeSettings(World& world, std::string& error) {
+    for (const TimeSetting* s : {&kRequestTimeout, &kStallTimeout, &kConnectTimeout}) {
+        if (secondsOf(world, *s)) continue;
+        error = fmt::format("setting {} must be a number of seconds from {} to {}, not {}", s->key, s->least,
+                            s->most, engine::Settings::of(world).getJson(s->key).dump());
+        return false;
+    }
+    return true;
+}
+
+void ContentStore::applyTransferLimits(World& world, engine::HttpRequest& request) {
+    request.lowSpeedSeconds = static_cast<long>(stallTimeout(world).count());
+    request.connectTimeoutMs = static_cast<long>(connectTimeout(world).count());
 }
 
 std::string ContentStore::SubtitleName(const std::string& videoName) {
@@ -110,6 +173,7 @@ engine::Routine ContentStore::DownloadFile(World& world, std::string fileName) {
         world.log().error("DownloadFile: \"" + fileName + "\" is not a safe file name");
         co_return;
     }
+    if (RefuseOwnFile(world, local->filename().string(), "DownloadFile")) co_return;
     // GCC 12 mishandles temporaries inside a co_await operand: arguments are named first.
     const std::string url = ContentUrl(world) + encodeRelative(fileName);
     const fs::path target = *local;
@@ -123,6 +187,7 @@ engine::Routine ContentStore::DownloadVideoSRT(World& world, std::string fileNam
         world.log().error("DownloadVideoSRT: \"" + name + "\" is not a plain file name");
         co_return;
     }
+    if (RefuseOwnFile(world, name + ".txt", "DownloadVideoSRT")) co_return;
     const std::string url = ContentUrl(world) + "SRT/" + engine::percentEncode(name);
     const fs::path target = fs::path(FilePath(world)) / (name + ".txt");
     co_await fetchToFile(world, url, target, false);
@@ -133,6 +198,7 @@ engine::Routine ContentStore::GetThumbnail(World& world, std::string thumbnail) 
         world.log().error("GetThumbnail: \"" + thumbnail + "\" is not a plain file name");
         co_return;
     }
+    if (RefuseOwnFile(world, thumbnail, "GetThumbnail")) co_return;
     const std::string url = ContentUrl(world) + "Thumbnails/" + engine::percentEncode(thumbnail);
     world.log().info(url);
     const fs::path target = fs::path(FilePath(world)) / thumbnail;

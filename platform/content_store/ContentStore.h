@@ -10,6 +10,7 @@
 #include <string>
 
 namespace engine {
+struct HttpRequest;
 struct HttpResponse;
 class World;
 } // namespace engine
@@ -40,6 +41,16 @@ public:
     static std::string EmbeddedStoreUrl();
     // The "requestTimeoutSeconds" setting (5 s when unset or not positive).
     static std::chrono::milliseconds requestTimeout(engine::World& world);
+    // Every transfer that runs beside the frame loop fails once it moved less than one byte a
+    // second for "stallTimeoutSeconds" (30 s), or could not connect within "connectTimeoutSeconds"
+    // (10 s).
+    static std::chrono::seconds stallTimeout(engine::World& world);
+    static std::chrono::milliseconds connectTimeout(engine::World& world);
+    // The time settings above, checked at start: false with an error naming the key when one is not
+    // a number of seconds in its range (requests and connects 0.1 to 3600 s, stalls 1 to 3600 s).
+    static bool CheckTimeSettings(engine::World& world, std::string& error);
+    // A request with the stall and connect limits of this world.
+    static void applyTransferLimits(engine::World& world, engine::HttpRequest& request);
 
     // The routines are started by the caller on a component of its own:
     //   owner.startRoutine(ContentStore::DownloadFile(world, "icons/a.png"));

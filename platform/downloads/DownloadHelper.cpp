@@ -4,6 +4,8 @@
 #include "engine/io/Files.h"
 #include "engine/net/Http.h"
 #include "engine/net/SystemDownloads.h"
+#include "platform/content_store/ContentStore.h"
+#include "platform/content_store/DataFolder.h"
 
 DownloadHelper::ClassState& DownloadHelper::of(engine::World& world) {
     return world.store<ClassState>();
@@ -26,6 +28,9 @@ std::int64_t DownloadHelper::Download(engine::World& world, const std::string& u
         world.log().error("Download: \"" + destination + "\" is not a safe file name");
         return -1;
     }
+    if (RefuseOwnFile(world, destination, "Download")) return -1;
+    s.downloadHelper->setLimits(static_cast<long>(ContentStore::stallTimeout(world).count()),
+                                static_cast<long>(ContentStore::connectTimeout(world).count()));
     return s.downloadHelper->start(url, s.BASE_PATH + destination, title);
 }
 

@@ -87,6 +87,9 @@ public:
     void QueueMultiVidBundleModule(const ModulePtr& module);
     // 0: the running transfer (nothing happens when none runs); n >= 1: the n-th queued module.
     void CancelDownload(int downloadIndex);
+    // A video module whose subtitle file is missing fetches it again in the background; the module
+    // plays without waiting for it. True when a fetch started.
+    bool FetchMissingSubtitle(const ModulePtr& module);
 
     // Timed sequences owned by this component.
     engine::Routine DownloadCallout();
@@ -157,5 +160,6 @@ private:
 };
 
 // Queues a module the way the library does: CGI as scene bundles, MultiVid as bundles and branch
-// videos, the video types as a video. False (nothing queued) for a module without a type.
+// videos, the video types as a video. False (nothing queued) for a module without a type, and
+// (warned) for a CGI or MultiVid module that names no bundles.
 bool queueModuleByType(DownloadManager& downloads, const ModulePtr& module);

@@ -1,8 +1,12 @@
 #include "platform/downloads/DownloadManager.h"
 
 #include "engine/core/World.h"
+#include "engine/io/Files.h"
 
+#include <filesystem>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 using engine::World;
 
@@ -76,6 +80,18 @@ void DownloadManager::CancelDownload(int downloadIndex) {
     s.isCancelling = false;
 }
 
+bool DownloadManager::FetchMissingSubtitle(const ModulePtr& module) {
+    if (!module) return false;
+    const ModType type = module->ModuleType();
+    if (type != ModType::Vid2D && type != ModType::Vid360) return false;
+    const std::string name = SubtitleName(module->moduleAssets.videoName);
+    if (name.empty() || !engine::safeFileName(name)) return false;
+    if (engine::fileExists(fs::path(ContentStore::FilePath(world())) / (name + ".txt"))) return false;
+    DownloadManager& owner = Instance(world());
+    owner.startRoutine(DownloadVideoSRT(world(), module->moduleAssets.videoName));
+    return true;
+}
+
 ModuleDownloadNotices* DownloadManager::notifiedLibrary() {
     auto& s = of(world());
     if (WorldSpaceLibrary* library = s.libraryController.get()) return library;
@@ -103,7 +119,13 @@ void DownloadManager::endModule(const ModulePtr& module) {
 }
 
 bool queueModuleByType(DownloadManager& downloads, const ModulePtr& module) {
-    switch (module->ModuleType()) {
+    const ModType type = module->ModuleType();
+    if ((type == ModType::CGI || type == ModType::MultiVid) && module->moduleAssets.bundleNames.empty()) {
+        downloads.world().log().warning("Module " + module->moduleID + " (" + ModTypeName(type) +
+                                        ") names no bundles: nothing to download or play");
+        return false;
+    }
+    switch (type) {
     case ModType::CGI:
         downloads.QueueAssetBundleModule(module);
         return true;

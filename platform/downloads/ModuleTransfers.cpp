@@ -5,6 +5,7 @@
 #include "engine/net/Http.h"
 #include "engine/net/NetService.h"
 #include "platform/UserGroup.h"
+#include "platform/content_store/DataFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -120,6 +121,7 @@ engine::Routine DownloadManager::transferParts(std::shared_ptr<TransferJob> job)
         // Each part goes to the end of the temporary file as it arrives; only the client's buffer is
         // held in memory, and a failed part leaves the temporary as it was (it is removed anyway).
         req.appendToPath = job->temp.string();
+        ContentStore::applyTransferLimits(w, req);
         auto got = std::make_shared<std::int64_t>(0);
         job->pending =
             engine::http(w).start(std::move(req), {}, [got](std::int64_t g, std::int64_t) { *got = g; });
@@ -183,6 +185,8 @@ engine::Routine DownloadManager::bundleTransfer(std::string bundleName, ModulePt
     const fs::path finalPath = fs::path(ContentStore::FilePath(w)) / bundleName;
     if (!engine::safeFileName(bundleName)) {
         job->fail("\"" + bundleName + "\" is not a plain file name");
+    } else if (IsOwnFile(bundleName)) {
+        job->fail("\"" + bundleName + "\" is one of the program's own files");
     } else {
         job->temp = engine::tempNameBeside(finalPath);
         co_await transferParts(job);
@@ -257,6 +261,8 @@ engine::Routine DownloadManager::videoTransfer(std::string videoName, ModulePtr 
     const fs::path finalPath = folder / fileName;
     if (!engine::safeFileName(fileName)) {
         job->fail("\"" + fileName + "\" is not a plain file name");
+    } else if (IsOwnFile(fileName)) {
+        job->fail("\"" + fileName + "\" is one of the program's own files");
     } else {
         job->temp = folder / "temp";
         engine::removeFile(job->temp);
@@ -297,7 +303,8 @@ engine::Routine DownloadManager::allBundles(ModulePtr module, std::shared_ptr<Mu
     s.currentDownloadingModule = module;
     module->isDownloading = true;
     for (const std::string& name : module->moduleAssets.bundleNames) {
-        if (engine::safeFileName(name) && engine::fileExists(fs::path(folder) / name)) continue;
+        if (engine::safeFileName(name) && !IsOwnFile(name) && engine::fileExists(fs::path(folder) / name))
+            continue;
         ++state->running;
         startRoutine([](DownloadManager* self, std::string bundle, ModulePtr m,
                         std::shared_ptr<MultiState> st) -> engine::Routine {
@@ -327,9 +334,9 @@ engine::Routine DownloadManager::DownloadMultiVideoAssetBundle(ModulePtr module)
     startRoutine(allBundles(module, state));
     for (const std::string& name : module->moduleAssets.videoBranches) {
         if (state->failed || state->cancelled || s.cancelCurrentDownload) break;
-        if (!engine::safeFileName(name)) {
+        if (!engine::safeFileName(name) || IsOwnFile(name)) {
             state->failed = true;
-            state->error = "\"" + name + "\" is not a plain file name";
+            state->error = "\"" + name + "\" is not a plain file name of module content";
             break;
         }
         if (engine::fileExists(fs::path(folder) / name)) continue;

@@ -54,6 +54,49 @@ TEST(Application, CommandLineWinsOverTheSettingsFileWhichWinsOverTheDefaults) {
     }
 }
 
+// A time-out no request can live with is refused before anything starts.
+TEST(Application, TimeSettingsOutOfRangeAreRefusedAtStart) {
+    struct Row {
+        std::string file;
+        bool accepted;
+        std::string named; // the key the error names
+    };
+    const Row rows[] = {
+        {R"({"requestTimeoutSeconds": 1e308})", false, "requestTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": 1e10})", false, "requestTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": 1e-9})", false, "requestTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": "NaN"})", false, "requestTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": -5})", false, "requestTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": 0})", false, "requestTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": "soon"})", false, "requestTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": true})", false, "requestTimeoutSeconds"},
+        {R"({"stallTimeoutSeconds": 0.5})", false, "stallTimeoutSeconds"},
+        {R"({"connectTimeoutSeconds": 7200})", false, "connectTimeoutSeconds"},
+        {R"({"requestTimeoutSeconds": 0.1})", true, ""},
+        {R"({"requestTimeoutSeconds": "3600"})", true, ""},
+        {R"({"stallTimeoutSeconds": 1, "connectTimeoutSeconds": 2.5})", true, ""},
+    };
+    for (auto& row : rows) {
+        FreshDir dir;
+        CommandLine o = baseOptions(dir);
+        writeText(dir / "settings.json", row.file);
+        o.settings = (dir / "settings.json").string();
+        o.maxSeconds = 0.1;
+        Application app;
+        app.setLogToStdout(false);
+        std::ostringstream err;
+        auto code = app.start(o, err);
+        if (row.accepted) {
+            EXPECT_EQ(code, std::nullopt) << row.file << ": " << err.str();
+            continue;
+        }
+        EXPECT_EQ(code, vrs::kExitUsage) << row.file;
+        EXPECT_NE(err.str().find("vrsafety: settings: setting " + row.named + " must be a number of seconds"),
+                  std::string::npos)
+            << row.file << ": " << err.str();
+    }
+}
+
 TEST(Application, PlatformSeedAndDataFolderReachTheWorld) {
     FreshDir dir;
     CommandLine o = baseOptions(dir);

@@ -1,5 +1,6 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/Redact.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,34 @@ TEST_F(LogFileTest, OpenFailsInAMissingFolderAndKeepsTheOldFile) {
     log.closeFile();
     EXPECT_EQ(readFile(file), "0.00 still logged\n");
     EXPECT_FALSE(fileExists(dir_ / "missing" / "b.log"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LogMasking, UserInformationInAddressesNeverReachesASink) {
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"Content store: http://user:pass@store.example/lib/",
+         "Content store: http://***@store.example/lib/"},
+        {"https://tok@h:8080?x=1", "https://***@h:8080?x=1"},
+        {"a file://me@host/x and http://u:p@q/r", "a file://***@host/x and http://***@q/r"},
+        {"\"http://u:p%40x@h\"", "\"http://***@h\""},
+        {"http://host/path@not-user-info", "http://host/path@not-user-info"},
+        {"mail me: someone@example.org", "mail me: someone@example.org"},
+        {"no address at all", "no address at all"},
+        {"ends with ://", "ends with ://"},
+        {"http://a@b@c/", "http://***@c/"},
+    };
+    for (auto& [in, out] : table)
+        EXPECT_EQ(maskUrlUserInfo(in), out) << in;
+    Log log;
+    LogCapture capture(log);
+    log.error("Downloading from http://user:secret@127.0.0.1:1/x");
+    log.write(LogKind::Exception, "failed", "at http://user:secret@h/");
+    ASSERT_EQ(capture.entries().size(), 2u);
+    EXPECT_EQ(capture.entries()[0].message, "Downloading from http://***@127.0.0.1:1/x");
+    EXPECT_EQ(capture.entries()[1].stack, "at http://***@h/");
 }
 
 } // namespace

@@ -293,3 +293,48 @@ TEST(AudioStream, KeepsWhatIsPushedUntilTakenOrCleared) {
 }
 
 } // namespace
+
+namespace {
+
+// A FLAC stream whose header claims `frames` sample frames, followed by `body` bytes of no audio.
+std::string lyingFlac(std::uint64_t frames, int channels, std::size_t body) {
+    std::string info;
+    info += std::string("\x10\x00\x10\x00", 4); // block sizes 4096
+    info += std::string(6, '\0');               // frame sizes unknown
+    std::uint64_t v =
+        (44100ull << 44) | (static_cast<std::uint64_t>(channels - 1) << 41) | (15ull << 36) | frames;
+    for (int i = 7; i >= 0; --i)
+        info.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    info += std::string(16, '\0'); // no checksum
+    std::string s = "fLaC";
+    s.push_back(static_cast<char>(0x80)); // the last metadata block: stream info
+    s += std::string("\x00\x00\x22", 3);
+    s += info;
+    s += std::string("\xff\xf8", 2);
+    s += std::string(body, '\0');
+    return s;
+}
+
+// A header that lies about its length or is out of bounds costs nothing and never aborts.
+TEST(AudioClip, HeadersThatLieOrAreOutOfBoundsAreReadByWhatIsThere) {
+    std::string err;
+    // 2^36 frames claimed by 8 KB.
+    std::shared_ptr<AudioClip> clip;
+    ASSERT_NO_THROW(clip = AudioClip::loadFromMemory(lyingFlac((1ull << 36) - 1, 2, 8000), "huge", &err));
+    if (clip) {
+        EXPECT_LT(clip->samples(), 100000) << err;
+    }
+
+    std::string wide = wavBytes(100, 1, 8000);
+    wide[22] = 100; // channels
+    EXPECT_FALSE(AudioClip::loadFromMemory(wide, "wide", &err));
+    EXPECT_NE(err.find("header out of bounds"), std::string::npos) << err;
+
+    // A true header still loads exactly.
+    auto fine = AudioClip::loadFromMemory(wavBytes(12345, 2, 22050), "fine", &err);
+    ASSERT_TRUE(fine) << err;
+    EXPECT_EQ(fine->samples(), 12345);
+    EXPECT_EQ(fine->channels(), 2);
+}
+
+} // namespace

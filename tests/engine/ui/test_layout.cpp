@@ -264,3 +264,17 @@ TEST(Font, CarriageReturnsBreakLinesWithoutWidth) {
     EXPECT_EQ(font->measure("Hello\r\n", 20).x, font->measure("Hello", 20).x);
     EXPECT_FLOAT_EQ(font->measure("Hello\r\n", 20).y, 2 * line);
 }
+
+TEST(Font, ACarriageReturnBeforeALineFeedEndsTheLineUndrawn) {
+    World w;
+    auto font = Font::defaultFont(w);
+    ASSERT_NE(font, nullptr);
+    const std::u32string text = U"LEL\r\n6.0 ppm";
+    auto lines = font->breakLines(text, 20);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].begin, 0u);
+    EXPECT_EQ(lines[0].end, 3u);
+    EXPECT_EQ(lines[1].begin, 5u);
+    EXPECT_FLOAT_EQ(lines[0].width, font->measure("LEL", 20).x);
+    EXPECT_EQ(font->measure("LEL\r\n6.0 ppm", 20), font->measure("LEL\n6.0 ppm", 20));
+}

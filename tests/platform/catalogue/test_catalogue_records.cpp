@@ -145,9 +145,19 @@ TEST(CatalogueRecords, HasAllFilesByTypeAndFilesPresent) {
     const Case cases[] = {
         {"cgi all bundles", "CGI", "", {"a.bundle", "b.bundle"}, {}, {"a.bundle", "b.bundle"}, true},
         {"cgi one missing", "CGI", "", {"a.bundle", "b.bundle"}, {}, {"a.bundle"}, false},
-        {"cgi empty list", "CGI", "", {}, {}, {}, true},
+        // Nothing to play: never complete.
+        {"cgi empty list", "CGI", "", {}, {}, {}, false},
         {"cgi ignores video", "CGI", "v.mp4", {"a.bundle"}, {}, {"a.bundle"}, true},
-        {"multivid without branches", "MultiVid", "", {"m.bundle"}, {"b1.mp4", "b2.mp4"}, {"m.bundle"}, true},
+        // The branch videos are the module's content as much as its bundles.
+        {"multivid without branches", "MultiVid", "", {"m.bundle"}, {"b1.mp4", "b2.mp4"}, {"m.bundle"}, false},
+        {"multivid one branch missing", "MultiVid", "", {"m.bundle"}, {"b1.mp4", "b2.mp4"},
+         {"m.bundle", "b1.mp4"}, false},
+        {"multivid everything", "MultiVid", "", {"m.bundle"}, {"b1.mp4", "b2.mp4"},
+         {"m.bundle", "b1.mp4", "b2.mp4"}, true},
+        {"multivid no bundles", "MultiVid", "", {}, {"b1.mp4"}, {"b1.mp4"}, false},
+        {"bundle names the preference store", "CGI", "", {"prefs.sqlite3"}, {}, {"prefs.sqlite3"}, false},
+        {"video names the app data file", "Vid2D", "AppData.json", {}, {}, {"AppData.json"}, false},
+        {"branch names a temporary", "MultiVid", "", {"m.bundle"}, {"temp"}, {"m.bundle", "temp"}, false},
         {"multivid bundle missing", "MultiVid", "", {"m.bundle"}, {"b1.mp4"}, {"b1.mp4"}, false},
         {"vid360 mp4 present", "Vid360", "clip.mp4", {}, {}, {"clip.mp4"}, true},
         {"vid360 webm twin", "Vid360", "clip.mp4", {}, {}, {"clip.webm"}, true},

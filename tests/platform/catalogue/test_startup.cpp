@@ -89,6 +89,55 @@ TEST(StartUp, ModuleOptionFailures) {
     }
 }
 
+// The store over loopback HTTP answers 500 for one branch video: the module is not played.
+TEST(StartUp, ModuleOptionWithAFailedBranchVideoEndsWithStatusThree) {
+    AppRun r;
+    makeStore(r.dir / "store", r.dir / "scratch", "");
+    LoopbackServer server;
+    server.server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.path != "/Videos/right.mp4" || req.method != "GET")
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 500;
+        res.set_content("server error", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    ASSERT_TRUE(server.server.set_mount_point("/", (r.dir / "store").string()));
+    server.start();
+    vrs::CommandLine o;
+    o.module = "branching";
+    o.contentUrl = server.url("/");
+    o.maxSeconds = 20.0;
+    ASSERT_EQ(r.start(o), std::nullopt) << r.err.str();
+    EXPECT_EQ(r.app.run(), vrs::kExitScene);
+    EXPECT_TRUE(r.logs->contains("Module 'branching': the download ended without all its files"));
+    EXPECT_FALSE(r.logs->contains("Module branching downloaded"));
+    EXPECT_FALSE(r.logs->contains("Playing module branching"));
+    EXPECT_FALSE(engine::fileExists(r.dir / "data" / "right.mp4"));
+    EXPECT_LT(r.app.world().time().timeAsDouble(), 20.0);
+}
+
+// A bundle on disk that is rejected is a failed run, and the next run fetches it again and plays.
+TEST(StartUp, ModuleOptionWithARejectedBundleFailsAndTheNextRunFetchesItAgain) {
+    AppRun r;
+    makeStore(r.dir / "store", r.dir / "scratch", "");
+    writeText(r.dir / "data" / "road.bundle", "not a bundle at all");
+    vrs::CommandLine o;
+    o.module = "road";
+    o.contentUrl = "file://" + (r.dir / "store").string() + "/";
+    ASSERT_EQ(r.start(o), std::nullopt) << r.err.str();
+    EXPECT_EQ(r.app.run(), vrs::kExitScene);
+    EXPECT_TRUE(r.logs->contains("Module 'road' could not be played: Module road was not loaded"));
+    EXPECT_FALSE(r.logs->contains("Playing module road"));
+    EXPECT_FALSE(engine::fileExists(r.dir / "data" / "road.bundle"));
+
+    AppRun again;
+    o.dataDir = (r.dir / "data").string();
+    ASSERT_EQ(again.start(o), std::nullopt) << again.err.str();
+    EXPECT_EQ(again.app.run(), vrs::kExitOk);
+    EXPECT_TRUE(again.logs->contains("Module road downloaded"));
+    EXPECT_TRUE(again.logs->contains("Playing module road"));
+}
+
 TEST(StartUp, WithoutAReachableStoreTheDefaultSceneStillPlaysAndTheStoreGetsReady) {
     AppRun r;
     vrs::CommandLine o;

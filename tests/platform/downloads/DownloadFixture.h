@@ -124,7 +124,7 @@ public:
 
 // A ranged file server on raw sockets: HEAD gives Content-Length, GET honours "Range: bytes=a-b" with
 // a 206, unless the file's fault says otherwise.
-enum class Fault { None, Drop, Status500, IgnoreRange, ShortBody, NoLength, Slow };
+enum class Fault { None, Drop, Status500, IgnoreRange, ShortBody, NoLength, Slow, Stall, CloseMidBody };
 
 class RangeServer {
 public:
@@ -206,6 +206,16 @@ private:
                 if (!c.send(part.substr(i, 256))) return;
                 c.pause(20);
             }
+            return;
+        case Fault::Stall:
+            // Half the part, then the connection stays open and silent until the server stops.
+            c.send(headers + part.substr(0, part.size() / 2));
+            while (!c.stopping())
+                c.pause(50);
+            return;
+        case Fault::CloseMidBody:
+            // Half the part, then an orderly close: the client sees the end of the stream.
+            c.send(headers + part.substr(0, part.size() / 2));
             return;
         case Fault::None:
         case Fault::NoLength:

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the debris zones and their controller.
+void registerDebrisTypes();

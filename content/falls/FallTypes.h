@@ -1,0 +1,3 @@
+#pragma once
+// Registers the fall scenes' components.
+void registerFallTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the ladder scenes' components.
+void registerLadderTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the noise scenes' components.
+void registerNoiseTypes();
