@@ -58,6 +58,12 @@ std::int64_t VideoDecodeAhead::newestQueued() const {
     return queue_.empty() ? -1 : queue_.back().frame.index;
 }
 
+void VideoDecodeAhead::recycle(std::vector<std::uint8_t> pixels) {
+    if (pixels.capacity() == 0) return;
+    std::lock_guard lock(mutex_);
+    if (spare_.size() < 2) spare_.push_back(std::move(pixels));
+}
+
 void VideoDecodeAhead::setAudioTrackEnabled(int track, bool on) {
     std::lock_guard lock(mutex_);
     if (track < 0 || static_cast<std::size_t>(track) >= audioEnabled_.size()) return;
@@ -123,6 +129,24 @@ void VideoDecodeAhead::run(Opener open) {
         heard.clear();
         const bool ok =
             seeking ? decoder.decodeTo(target) || decoder.currentIndex() >= 0 : decoder.decodeNext(true);
+        // The picture is copied before the lock: the frame loop's take() must not wait for a copy.
+        Picture p;
+        if (ok) {
+            {
+                std::lock_guard lock(mutex_);
+                if (!spare_.empty()) {
+                    p.frame.pixels = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
+            const VideoFrame& f = decoder.frame();
+            p.frame.width = f.width;
+            p.frame.height = f.height;
+            p.frame.index = f.index;
+            p.frame.version = f.version;
+            p.frame.pixels.assign(f.pixels.begin(), f.pixels.end());
+            p.audio = std::move(heard);
+        }
         std::lock_guard lock(mutex_);
         if (generation != generation_) continue; // a seek came meanwhile: this picture is stale
         if (!ok) {
@@ -132,9 +156,6 @@ void VideoDecodeAhead::run(Opener open) {
             continue;
         }
         ++decoded_;
-        Picture p;
-        p.frame = decoder.frame();
-        p.audio = std::move(heard);
         queue_.push_back(std::move(p));
     }
 }

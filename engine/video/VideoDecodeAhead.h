@@ -44,6 +44,9 @@ public:
     Take take(std::int64_t index, Picture& out);
     // The index of the last queued picture; -1 when none is queued.
     std::int64_t newestQueued() const;
+    // A picture buffer the frame loop is done with, for the worker to fill again: the frame loop then
+    // neither frees nor the worker allocates picture memory while playing.
+    void recycle(std::vector<std::uint8_t> pixels);
     void setAudioTrackEnabled(int track, bool on);
     // Why the worker stopped (open or decode failure); empty while it runs.
     std::string error() const;
@@ -58,6 +61,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Picture> queue_;
+    std::vector<std::vector<std::uint8_t>> spare_;
     bool quit_ = false;
     bool seekRequested_ = true;
     std::int64_t seekIndex_ = 0;

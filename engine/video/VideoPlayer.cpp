@@ -383,7 +383,8 @@ void VideoPlayer::showAheadPicture(std::int64_t target) {
         return;
     }
     if (got == VideoDecodeAhead::Take::Late && playing_) ++late_;
-    aheadPicture_ = std::move(p.frame);
+    std::swap(aheadPicture_, p.frame);
+    ahead_->recycle(std::move(p.frame.pixels));
     aheadPicture_.version = ++aheadVersion_;
     for (const auto& chunk : p.audio) {
         if (chunk.track < 0 || static_cast<std::size_t>(chunk.track) >= tracks_.size()) continue;
