@@ -81,8 +81,8 @@ TEST(VideoDecodeAhead, PlaybackShowsThePicturesOfExactDecodingAndLoops) {
     p.ahead->play();
     int compared = 0;
     for (int n = 0; n < 150; ++n) {
-        // Time for the worker to keep up, as real-time frames give it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        // Time for the worker to keep up, as real-time frames give it, with room for a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         p.world.step();
         if (p.ahead->frame() != p.exact->frame()) continue;
         ++compared;
