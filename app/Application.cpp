@@ -12,6 +12,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "media/localisation/LocalizationManager.h"
+#include "platform/PlatformId.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/DataManager.h"
 #include "platform/content_store/ContentStore.h"
@@ -30,6 +32,7 @@ namespace vrs {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
+constexpr const char* kStereoChoiceScene = "ToggleStereo";
 
 struct Seams {
     std::map<std::string, Application::SceneContainerOpener> containers;
@@ -77,10 +80,15 @@ public:
         DownloadManager::Instance(w).FetchMissingSubtitle(module);
         store.selectedModule = module;
         store.cameFromLaunchCode = false;
-        std::string why;
-        if (!store.LoadSelectedModule(&why)) {
-            fail("Module '" + moduleID + "' could not be played: " + why);
-            co_return;
+        // A phone's library plays a module through the stereo choice, which loads it.
+        if (isPhoneViewer(w.platform())) {
+            engine::SceneManager::of(w).loadScene(kStereoChoiceScene);
+        } else {
+            std::string why;
+            if (!store.LoadSelectedModule(&why)) {
+                fail("Module '" + moduleID + "' could not be played: " + why);
+                co_return;
+            }
         }
         w.log().infof("Playing module {}", moduleID);
     }
@@ -186,7 +194,7 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
     w.log().infof("vrsafety starting: platform {}, {}", options.platform, window ? "windowed" : "headless");
     if (!windowError.empty()) w.log().warning("No window (" + windowError + "): running headless");
     if (window) {
-        window->attachInput(w, engine::gl::Renderer::isStereoPlatform(options.platform));
+        window->attachInput(w, engine::gl::Window::devicesFor(options.platform));
         engine::gl::Renderer::install(w, std::move(window)).drawEveryFrame = true;
     }
 
@@ -223,6 +231,8 @@ void Application::startThroughStore() {
     // No library scene exists yet, so the platform comes from the world's platform asset.
     DownloadManager::Instance(w).DownloadManagerSetup();
     w.persistentScene().createObject("CourseContentHandler").addComponent<CourseContentHandler>();
+    // The language manager waits for the catalogue, then keeps the languages and translates each scene.
+    LocalizationManager::Instance(w);
     if (!options_.module.empty()) {
         auto& launcher = w.persistentScene().createObject("ModuleLauncher").addComponent<ModuleLauncher>();
         launcher.moduleID = options_.module;

@@ -20,10 +20,12 @@
 #include "library/controllers/LibraryControllerTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/localisation/LocalisationTypes.h"
+#include "media/speech/SpeechTypes.h"
 #include "media/subtitles/SubtitleTypes.h"
 #include "media/video/VideoTypes.h"
 #include "platform/catalogue/CatalogueTypes.h"
 #include "platform/downloads/DownloadTypes.h"
+#include "platform/input_kit/InputKitTypes.h"
 #include "platform/phone_view/PhoneViewTypes.h"
 #include "platform/platform_setup/PlatformSetupTypes.h"
 #include "platform/rig_wiring/RigWiringTypes.h"
@@ -64,6 +66,7 @@ void registerAllTypes() {
     registerVideoTypes();
     registerSubtitleTypes();
     registerLocalisationTypes();
+    registerTextToSpeechTypes();
     registerLmsTypes();
     registerHazardTypes();
     registerTrenchTypes();
@@ -74,6 +77,8 @@ void registerAllTypes() {
     registerProximityTypes();
     registerRigWiringTypes();
     registerDemoContentTypes();
+    registerPhoneViewTypes();
+    registerInputKitTypes();
     registerAppTypes();
     installEngineSeams();
 }

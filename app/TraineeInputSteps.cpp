@@ -345,66 +345,86 @@ private:
     std::shared_ptr<std::vector<Click>> clicks_ = std::make_shared<std::vector<Click>>();
 };
 
-// Presses the mouse on a UI element, moves it by an offset over some seconds with the button held,
-// and lets go: a drag of a slider or a scroll view, through the event system.
+// Puts its fingers (side by side, 40 px apart) or the held left mouse button down at the start
+// point, moves them evenly by (dx, dy) over the seconds, one move per frame, and lifts them in the
+// frame after the last move.
 class DragStep : public ScriptStep {
 public:
+    struct Start {
+        std::optional<glm::vec2> point;
+        std::string object;
+    };
     bool injectsInput() const override { return true; }
-    DragStep(std::string object, glm::vec2 by, double seconds)
-        : object_(std::move(object)), by_(by), seconds_(seconds) {}
+    DragStep(Start start, glm::vec2 delta, double seconds, std::optional<int> fingers)
+        : start_(std::move(start)), delta_(delta), seconds_(seconds), fingers_(fingers) {}
 
     StepResult update(StepContext& ctx) override {
-        ScriptedInput in(ctx.world);
-        switch (phase_) {
-        case Phase::Move: {
-            std::string why;
-            SceneObject* o = activeObject(ctx.world, object_, why);
-            if (!o) return StepResult::failed(why);
-            auto p = screenPointOf(ctx.world, *o, true, why);
-            if (!p) return StepResult::failed(why);
-            from_ = *p;
-            in.moveMouseTo(from_);
-            phase_ = Phase::Press;
+        // Passed once the world has read the lift, so the next step sees what the release did.
+        if (lifted_) return StepResult::passed();
+        if (!down_) return press(ctx);
+        double t = seconds_ > 0 ? engine::ticksToSeconds(ctx.elapsedTicks()) / seconds_ : 1.0;
+        if (moved_ >= 1.0) {
+            lift(ctx);
+            lifted_ = true;
             return StepResult::running();
         }
-        case Phase::Press:
-            in.setMouseButton(0, true);
-            down_ = true;
-            pressedAt_ = ctx.elapsedTicks();
-            phase_ = Phase::Drag;
-            return StepResult::running();
-        case Phase::Drag: {
-            const double t =
-                seconds_ > 0 ? engine::ticksToSeconds(ctx.elapsedTicks() - pressedAt_) / seconds_ : 1.0;
-            in.moveMouseTo(from_ + by_ * static_cast<float>(std::min(t, 1.0)));
-            if (t >= 1.0) phase_ = Phase::Release;
-            return StepResult::running();
-        }
-        case Phase::Release:
-            release(ctx);
-            phase_ = Phase::Done;
-            return StepResult::running();
-        case Phase::Done:
-            break;
-        }
-        return StepResult::passed();
+        moved_ = std::min(t, 1.0);
+        place(ctx, from_ + delta_ * static_cast<float>(moved_));
+        return StepResult::running();
     }
-    void end(StepContext& ctx) override { release(ctx); }
+
+    void end(StepContext& ctx) override { lift(ctx); }
 
 private:
-    enum class Phase { Move, Press, Drag, Release, Done };
-    void release(StepContext& ctx) {
+    StepResult press(StepContext& ctx) {
+        if (start_.point) {
+            from_ = *start_.point;
+        } else {
+            std::string why;
+            SceneObject* o = activeObject(ctx.world, start_.object, why);
+            if (!o) return StepResult::failed(why);
+            auto p = screenPointOf(ctx.world, *o, false, why);
+            if (!p) return StepResult::failed(why);
+            from_ = *p;
+        }
+        // A phone is dragged with a finger; the other platforms with the mouse.
+        count_ = fingers_ ? *fingers_ : (isPhoneId(ctx.world.platform()) ? 1 : 0);
+        down_ = true;
+        place(ctx, from_);
+        if (count_ == 0) ScriptedInput(ctx.world).setMouseButton(0, true);
+        return StepResult::running();
+    }
+
+    void place(StepContext& ctx, glm::vec2 p) {
+        ScriptedInput in(ctx.world);
+        if (count_ == 0) {
+            in.moveMouseTo(p);
+            return;
+        }
+        for (int f = 0; f < count_; ++f)
+            in.touch(f, p + glm::vec2(40.0f * static_cast<float>(f), 0.0f));
+    }
+
+    void lift(StepContext& ctx) {
         if (!down_) return;
         down_ = false;
-        ScriptedInput(ctx.world).setMouseButton(0, false);
+        ScriptedInput in(ctx.world);
+        if (count_ == 0) in.setMouseButton(0, false);
+        for (int f = 0; f < count_; ++f)
+            in.releaseTouch(f);
     }
-    std::string object_;
-    glm::vec2 by_;
+
+    static bool isPhoneId(std::string_view id) { return id == "Cardboard" || id == "iOS"; }
+
+    Start start_;
+    glm::vec2 delta_;
     double seconds_;
-    Phase phase_ = Phase::Move;
+    std::optional<int> fingers_;
+    int count_ = 0;
     glm::vec2 from_{0.0f};
-    engine::Ticks pressedAt_ = 0;
+    double moved_ = 0.0;
     bool down_ = false;
+    bool lifted_ = false;
 };
 
 std::unique_ptr<ScriptStep> poseStep(StepArgs& a, std::optional<XRNode> node) {
@@ -493,9 +513,23 @@ void registerInputSteps() {
             hold);
     });
     ScriptedTrainee::registerStep("drag", [](StepArgs& a) -> std::unique_ptr<ScriptStep> {
-        std::string object = a.string("object");
-        glm::vec2 by(number(a, "dx"), number(a, "dy"));
-        return std::make_unique<DragStep>(object, by, a.seconds("seconds", 0.2));
+        DragStep::Start start;
+        if (a.has("object")) {
+            if (a.has("x") || a.has("y")) a.fail("give either \"x\" and \"y\" or \"object\"");
+            start.object = a.string("object");
+        } else {
+            start.point = glm::vec2(number(a, "x"), number(a, "y"));
+        }
+        glm::vec2 delta(number(a, "dx", 0.0), number(a, "dy", 0.0));
+        double seconds = a.seconds("seconds", 0.5);
+        std::optional<int> fingers;
+        if (const Json* v = a.value("fingers")) {
+            if (!v->is_number_integer() || v->get<int>() < 0 || v->get<int>() > 5)
+                a.fail("'fingers' must be a whole number from 0 (the mouse) to 5");
+            else
+                fingers = v->get<int>();
+        }
+        return std::make_unique<DragStep>(std::move(start), delta, seconds, fingers);
     });
     ScriptedTrainee::registerStep("click", [](StepArgs& a) -> std::unique_ptr<ScriptStep> {
         std::string object = a.string("object");

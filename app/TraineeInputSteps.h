@@ -11,6 +11,12 @@
 //                                                     over a UI element's or 3D object's centre
 //   mouseButton     button = 0, hold = one frame       presses, holds, releases a mouse button
 //   touch           x, y, hold = one frame             one finger down, held, lifted
+//   drag            x, y | object, dx = 0, dy = 0,     puts fingers (40 px apart) or the held left
+//                   seconds = 0.5, fingers             mouse button down at the point, moves them
+//                                                     evenly by (dx, dy) over the seconds, lifts
+//                                                     them; fingers 0 is the mouse, and the default
+//                                                     is one finger on "Cardboard" and "iOS", the
+//                                                     mouse elsewhere
 //   click           object, timeout = 1                moves the mouse over a UI element, clicks, and
 //                                                     passes once the click reached the element (or
 //                                                     its click handler): through the event system,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -46,7 +47,21 @@ public:
             addTypedAccess<V>(
                 f, [member](const void* o) -> V { return static_cast<const T*>(o)->*member; },
                 [member](void* o, const V& v) { static_cast<T*>(o)->*member = v; });
+        if constexpr (IsList<V>::value) {
+            f.listElement = std::type_index(typeid(typename V::value_type));
+            f.listPtr = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
+        }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A read-only text property: a member function returning std::string (const or not) or a
+    // callable std::string(T&).
+    template <class G> TypeBuilder& readOnly(std::string name, G getter) {
+        PropertyInfo p;
+        p.name = std::move(name);
+        p.get = [getter](void* o) -> std::string { return std::invoke(getter, *static_cast<T*>(o)); };
+        info_.properties.push_back(std::move(p));
         return *this;
     }
 
@@ -135,6 +150,9 @@ public:
     }
 
 private:
+    template <class V> struct IsList : std::false_type {};
+    template <class E, class A> struct IsList<std::vector<E, A>> : std::true_type {};
+
     // The typed fast paths animation curves use (float, vec2/3/4 and bool values).
     template <class V>
     static constexpr bool kTyped =

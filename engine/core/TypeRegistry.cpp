@@ -116,6 +116,13 @@ void TypeRegistry::forEachField(const TypeInfo& type, const void* object,
     forEachField(type, const_cast<void*>(object), [&](const FieldInfo& f, void* o) { fn(f, o); });
 }
 
+void TypeRegistry::forEachProperty(const TypeInfo& type, void* object,
+                                   const std::function<void(const PropertyInfo&, void*)>& fn) const {
+    if (type.base) forEachProperty(*type.base, type.toBase ? type.toBase(object) : object, fn);
+    for (auto& p : type.properties)
+        fn(p, object);
+}
+
 void ReadContext::error(const std::string& message) {
     std::string w = where();
     errors_.push_back(w.empty() ? message : w + ": " + message);

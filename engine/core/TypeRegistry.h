@@ -40,6 +40,16 @@ struct FieldInfo {
     std::function<void(void* obj, const float* in)> setFloats;
     std::function<bool(const void* obj)> getBool;
     std::function<void(void* obj, bool v)> setBool;
+    // List fields (std::vector<E>): the element type and the list itself; void and empty otherwise.
+    std::type_index listElement = std::type_index(typeid(void));
+    std::function<void*(void* obj)> listPtr;
+};
+
+// A read-only text a type publishes for passes that work by name (the localisation reads its
+// "...LocalizationKey" properties); never read from or written to data.
+struct PropertyInfo {
+    std::string name;
+    std::function<std::string(void* obj)> get;
 };
 
 struct OperationInfo {
@@ -64,6 +74,7 @@ struct TypeInfo {
     std::function<void*(void*)> toBase; // this type's pointer to its base's
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::vector<PropertyInfo> properties;
     std::function<Component&(SceneObject&)> addTo;    // components
     std::function<void*(Component*)> fromComponent;   // components: Component* to this type
     std::function<std::shared_ptr<void>()> create;    // records and assets
@@ -105,6 +116,18 @@ public:
                       const std::function<void(const FieldInfo&, void* owner)>& fn) const;
     void forEachField(const TypeInfo& type, const void* object,
                       const std::function<void(const FieldInfo&, const void* owner)>& fn) const;
+    // Base properties first, then the type's own, each in declaration order.
+    void forEachProperty(const TypeInfo& type, void* object,
+                         const std::function<void(const PropertyInfo&, void* owner)>& fn) const;
+    // Every list field whose elements are E (std::vector<E>), in field order.
+    template <class E>
+    void forEachListOf(const TypeInfo& type, void* object,
+                       const std::function<void(std::vector<E>&, const FieldInfo&)>& fn) const {
+        const std::type_index want(typeid(E));
+        forEachField(type, object, [&](const FieldInfo& f, void* owner) {
+            if (f.listElement == want && f.listPtr) fn(*static_cast<std::vector<E>*>(f.listPtr(owner)), f);
+        });
+    }
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;

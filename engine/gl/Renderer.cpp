@@ -1,6 +1,7 @@
 #include "engine/gl/Renderer.h"
 
 #include "engine/gl/RendererImpl.h"
+#include "engine/input/XRDevices.h"
 #include "engine/io/Files.h"
 #include "engine/render/Screen.h"
 
@@ -83,7 +84,8 @@ void Renderer::Impl::render() {
     uploadVideos();
     collect();
 
-    bool stereo = isStereoPlatform(world.platform());
+    // One view per eye while XR is enabled, else one full-window view.
+    bool stereo = xrEnabled(world);
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras(world))
         if (c->isActiveAndEnabled()) cams.push_back(c);
@@ -99,7 +101,7 @@ void Renderer::Impl::render() {
             drawScene(*cam, v);
         }
     }
-    // Overlays go over each eye's half on stereo platforms.
+    // Overlays go over each eye's half in stereo.
     int eyes = stereo ? 2 : 1;
     viewCount = std::max(viewCount, eyes);
     for (int e = 0; e < eyes; ++e) {
@@ -160,13 +162,6 @@ Renderer& Renderer::install(World& world, std::unique_ptr<GlContext> context) {
     auto r = std::make_unique<Renderer>(world, std::move(context));
     if (!r->impl_->error.empty()) world.log().error("Renderer: " + r->impl_->error);
     return world.setService(std::move(r));
-}
-
-bool Renderer::isStereoPlatform(std::string_view id) {
-    static const char* const kStereo[] = {"Rift", "Quest", "Go", "SteamVR", "Cardboard", "iOS"};
-    for (const char* s : kStereo)
-        if (id == s) return true;
-    return false;
 }
 
 void Renderer::render() {

@@ -1,9 +1,9 @@
 #pragma once
 // The OpenGL renderer of one world: cameras (with their projection and view overrides), lit and
 // unlit meshes with the scene's lights and fog, sprites, lines, particle billboards, world and
-// screen canvases with text from the UI fonts, screen overlays and the stereo views of headset
-// platforms. It draws into its own framebuffer at the screen's size; a window shows that image and
-// screenshots read it back.
+// screen canvases with text from the UI fonts, screen overlays, and side-by-side views for the eyes
+// while XR is enabled. It draws into its own framebuffer at the screen's size; a window shows that
+// image and screenshots read it back.
 #include "engine/core/World.h"
 
 #include <cstdint>
@@ -29,8 +29,6 @@ public:
 
     // Windowed runs draw in every frame's render pass; headless ones only when asked.
     bool drawEveryFrame = false;
-    // Side by side views for these platform ids (headsets and phone viewers).
-    static bool isStereoPlatform(std::string_view platformId);
 
     // Draws the world as it is now.
     void render();

@@ -7,6 +7,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace engine::gl {
@@ -61,12 +64,19 @@ KeyCode keyOf(SDL_Keycode k) {
     return it == kMap.end() ? KeyCode::None : it->second;
 }
 
-// Mouse-driven head and right controller: right button held turns the head, the controller aims
-// along it, the left button is its trigger.
+// The mouse standing in for a device: with the right button held it turns the head (a headset's,
+// or a phone's motion, which its gyroscope reports too); on headsets the right controller aims along
+// the head and the left button is its trigger; on phones the left button is a finger on the screen.
 struct MouseRig {
+    Window::InputDevices devices = Window::InputDevices::Headset;
     float yaw = 0, pitch = 0;
     bool trigger = false;
     bool turning = false;
+    bool touching = false;
+    glm::quat view() const {
+        return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
+               glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0));
+    }
 };
 
 class SdlXRBackend : public XRBackend {
@@ -74,14 +84,14 @@ public:
     explicit SdlXRBackend(std::shared_ptr<MouseRig> rig) : rig_(std::move(rig)) {}
     void poll(XRFrame& frame) override {
         frame.hmdPresent = true;
-        glm::quat q = glm::angleAxis(glm::radians(rig_->yaw), glm::vec3(0, 1, 0)) *
-                      glm::angleAxis(glm::radians(rig_->pitch), glm::vec3(1, 0, 0));
+        glm::quat q = rig_->view();
         auto& head = frame.devices[static_cast<int>(XRNode::Head)];
         head.node = XRNode::Head;
         head.connected = head.isTracked = true;
         head.name = "Desktop Head";
         head.rotation = q;
         head.position = {0, 0, 0};
+        if (rig_->devices == Window::InputDevices::Phone) return;
         auto& hand = frame.devices[static_cast<int>(XRNode::RightHand)];
         hand.node = XRNode::RightHand;
         hand.connected = hand.isTracked = true;
@@ -126,7 +136,8 @@ public:
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 s.keyEvents.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b), down});
-                if (rig_ && b == 0) rig_->trigger = down;
+                if (rig_ && b == 0 && phone()) rig_->touching = down;
+                if (rig_ && b == 0 && !phone()) rig_->trigger = down;
                 if (rig_ && b == 1) rig_->turning = down;
                 break;
             }
@@ -154,11 +165,17 @@ public:
               sy = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
         s.mousePosition = {static_cast<float>(mx) * sx, static_cast<float>(dh) - static_cast<float>(my) * sy};
         s.mousePresent = true;
+        if (phone()) {
+            if (rig_->touching) s.touches.push_back({0, s.mousePosition});
+            s.gyroSupported = true;
+            s.gyroAttitude = phoneAttitudeFacing(rig_->view());
+        }
         if (dw > 0 && dh > 0) {
             screen.width = dw;
             screen.height = dh;
         }
         if (window_.closeRequested()) world_.requestQuit();
+        pace(screen);
     }
     void applyCursor(CursorLockMode mode, bool visible) override {
         SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
@@ -166,9 +183,30 @@ public:
     }
 
 private:
+    bool phone() const { return rig_ && rig_->devices == Window::InputDevices::Phone; }
+
+    // Vertical sync as the screen asks; without it, frames no closer than the target frame rate allows.
+    void pace(const Screen& screen) {
+        if (screen.vSyncCount != appliedVsync_) {
+            appliedVsync_ = screen.vSyncCount;
+            window_.setVsync(appliedVsync_ > 0);
+        }
+        auto now = std::chrono::steady_clock::now();
+        if (appliedVsync_ == 0 && screen.targetFrameRate > 0) {
+            auto period = std::chrono::microseconds(1000000 / screen.targetFrameRate);
+            if (lastFrame_ && now < *lastFrame_ + period) {
+                std::this_thread::sleep_until(*lastFrame_ + period);
+                now = *lastFrame_ + period;
+            }
+        }
+        lastFrame_ = now;
+    }
+
     Window& window_;
     World& world_;
     std::shared_ptr<MouseRig> rig_;
+    int appliedVsync_ = 1;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 
 } // namespace
@@ -239,10 +277,20 @@ void Window::toggleFullscreen() {
     SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Window::attachInput(World& world, bool headset) {
-    auto rig = headset ? std::make_shared<MouseRig>() : nullptr;
+Window::InputDevices Window::devicesFor(std::string_view platformId) {
+    if (isHeadsetPlatformId(platformId)) return InputDevices::Headset;
+    if (platformId == "Cardboard" || platformId == "iOS") return InputDevices::Phone;
+    return InputDevices::Desktop;
+}
+
+void Window::attachInput(World& world, InputDevices devices) {
+    std::shared_ptr<MouseRig> rig;
+    if (devices != InputDevices::Desktop) {
+        rig = std::make_shared<MouseRig>();
+        rig->devices = devices;
+    }
     input(world).setBackend(std::make_unique<SdlInputBackend>(*this, world, rig));
-    if (headset) xrDevices(world).setBackend(std::make_unique<SdlXRBackend>(rig));
+    if (rig) xrDevices(world).setBackend(std::make_unique<SdlXRBackend>(rig));
     Screen& s = Screen::of(world);
     s.width = drawableWidth();
     s.height = drawableHeight();

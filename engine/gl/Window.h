@@ -1,13 +1,15 @@
 #pragma once
 // A desktop window with an OpenGL 3.3 core context (SDL2 + libepoxy), and the input backends that
 // read its events: keys, mouse and text for Input; on headset platforms the mouse also drives the
-// head and the right controller for XRDevices.
+// head and the right controller for XRDevices, on phone platforms a finger and the phone's motion.
+// It paces frames as the world's Screen asks (vertical sync, target frame rate).
 #include "engine/gl/GlContext.h"
 #include "engine/input/Input.h"
 #include "engine/input/XRDevices.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine::gl {
 
@@ -29,9 +31,13 @@ public:
     bool closeRequested() const { return closeRequested_; }
     void requestClose() { closeRequested_ = true; }
 
-    // Installs the SDL backends into the world's Input (and XRDevices on headset platforms) and keeps
-    // the world's Screen at the window's size.
-    void attachInput(World& world, bool headset);
+    enum class InputDevices { Desktop, Headset, Phone };
+    // Headset ids, the phone ids "Cardboard" and "iOS", and the rest.
+    static InputDevices devicesFor(std::string_view platformId);
+    // Installs the SDL backends into the world's Input (and XRDevices on headset and phone platforms)
+    // and keeps the world's Screen at the window's size. On phones the left button held is one finger
+    // on the screen and the right button held moves the phone (its gyroscope and its XR head).
+    void attachInput(World& world, InputDevices devices);
 
     struct Impl;
 

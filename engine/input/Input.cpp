@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Transform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,6 +176,12 @@ Input::Input(World& world) : world_(world) {
     addAxis(mouse("Mouse ScrollWheel", Kind::MouseScroll));
 }
 
+glm::quat phoneAttitudeFacing(const glm::quat& view) {
+    static const glm::quat toCamera = quatFromEuler({90, 180, 0});
+    static const glm::quat roll = quatFromEuler({0, 0, 180});
+    return glm::inverse(toCamera) * view * glm::inverse(roll);
+}
+
 Input& input(World& world) {
     if (auto* i = world.service<Input>()) return *i;
     return world.setService(std::make_unique<Input>(world));
@@ -312,6 +320,9 @@ void Input::onInput(World& world) {
     if (gyro_.enabled && gyro_.supported) {
         gyro_.attitude = state_.gyroAttitude;
         gyro_.rotationRate = state_.gyroRotationRate;
+    } else if (gyro_.enabled) {
+        gyro_.attitude = phoneAttitudeFacing(glm::quat(1, 0, 0, 0));
+        gyro_.rotationRate = glm::vec3(0.0f);
     }
 
     float dt = world.time().unscaledDeltaTime();

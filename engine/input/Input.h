@@ -186,6 +186,11 @@ private:
     std::string text_;
 };
 
+// The attitude a phone reports while its view faces that way. Attitudes are in the sensor frame that
+// the phone views turn into a camera rotation as Euler (90, 180, 0) * attitude * Euler (0, 0, 180).
+glm::quat phoneAttitudeFacing(const glm::quat& view);
+
+// An enabled gyroscope on a machine without one reports a phone held upright, facing forward.
 struct Gyroscope {
     bool enabled = false;
     bool supported = false;

@@ -24,8 +24,17 @@ ScriptedXRBackend::ScriptedXRBackend() {
 }
 
 bool XRLoader::initializeLoader() {
+    pending_ = false;
     initialized_ = succeeds_;
     return initialized_;
+}
+
+void XRLoader::startInitialization() {
+    if (!initialized_) pending_ = true;
+}
+
+void XRLoader::completeInitialization() {
+    if (pending_) initializeLoader();
 }
 
 void XRLoader::startSubsystems() {
@@ -35,14 +44,43 @@ void XRLoader::stopSubsystems() {
     running_ = false;
 }
 void XRLoader::deinitializeLoader() {
+    pending_ = false;
     running_ = false;
     initialized_ = false;
+}
+
+void XRDeviceSettings::loadDeviceByName(std::string name) {
+    pending_ = std::move(name);
+}
+
+void XRDeviceSettings::applyPendingLoad() {
+    if (!pending_) return;
+    std::string name = std::move(*pending_);
+    pending_.reset();
+    bool known = std::find(supportedDevices.begin(), supportedDevices.end(), name) != supportedDevices.end();
+    // An unknown name leaves no device loaded, as a failed load does on a phone.
+    loaded_ = known ? name : std::string();
+    if (loaded_.empty()) enabled_ = false;
+}
+
+bool isHeadsetPlatformId(std::string_view id) {
+    return id == "Rift" || id == "Quest" || id == "Go" || id == "SteamVR";
+}
+
+bool xrEnabled(World& world) {
+    if (auto* xr = world.service<XRDevices>()) return xr->enabled();
+    return isHeadsetPlatformId(world.platform());
 }
 
 XRDevices::XRDevices(World& world) : world_(world) {
     // Polled once at once, so the devices have their names before the first frame.
     addBackend(std::make_unique<ScriptedXRBackend>());
     poll();
+    // Headsets initialise XR as the application starts; phones wait for the trainee's choice.
+    if (isHeadsetPlatformId(world.platform())) {
+        loader_.initializeLoader();
+        loader_.startSubsystems();
+    }
 }
 
 XRDevices::~XRDevices() = default;
@@ -115,6 +153,8 @@ TrackedPoseDriver* XRDevices::driverFor(XRNode n) const {
 }
 
 void XRDevices::onInput(World&) {
+    loader_.completeInitialization();
+    settings_.applyPendingLoad();
     std::array<std::array<bool, kXRButtonCount>, kXRNodeCount> before{};
     for (int n = 0; n < kXRNodeCount; ++n)
         for (int b = 0; b < kXRButtonCount; ++b)

@@ -8,7 +8,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -95,24 +97,52 @@ private:
     XRFrame next_;
 };
 
-// The XR plug-in loader; its outcome is settable where no runtime exists.
+// The XR plug-in loader; its outcome is settable where no runtime exists. An asynchronous
+// initialisation completes in the next frame's input pass.
 class XRLoader {
 public:
     bool initializeLoader();
+    void startInitialization();
+    bool initializing() const { return pending_; }
     void startSubsystems();
     void stopSubsystems();
     void deinitializeLoader();
+    // The initialisation-complete flag.
     bool isInitialized() const { return initialized_; }
     bool isRunning() const { return running_; }
+    // The active loader's name; empty while none is initialised.
+    std::string activeLoader() const { return initialized_ ? name_ : std::string(); }
     const std::string& activeLoaderName() const { return name_; }
     void setInitializeOutcome(bool succeeds) { succeeds_ = succeeds; }
     void setLoaderName(std::string n) { name_ = std::move(n); }
+    // Ends a pending asynchronous initialisation; the input pass calls it.
+    void completeInitialization();
 
 private:
     bool succeeds_ = true;
+    bool pending_ = false;
     bool initialized_ = false;
     bool running_ = false;
     std::string name_ = "Scripted XR Loader";
+};
+
+// The older device-name switch: a device is loaded by name in the next frame's input pass, and XR
+// can be enabled only while a device is loaded. "" and "none" unload.
+class XRDeviceSettings {
+public:
+    void loadDeviceByName(std::string name);
+    const std::string& loadedDeviceName() const { return loaded_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on && !loaded_.empty(); }
+    // The names this machine can load; tests set them.
+    std::vector<std::string> supportedDevices{"daydream", "cardboard"};
+    // Applies a pending load; the input pass calls it.
+    void applyPendingLoad();
+
+private:
+    std::string loaded_;
+    std::optional<std::string> pending_;
+    bool enabled_ = false;
 };
 
 class XRDevices : public WorldService {
@@ -154,6 +184,13 @@ public:
 
     bool hmdPresent() const { return frame_.hmdPresent; }
     XRLoader& loader() { return loader_; }
+    const XRLoader& loader() const { return loader_; }
+    XRDeviceSettings& settings() { return settings_; }
+    const XRDeviceSettings& settings() const { return settings_; }
+    // XR is enabled, so the display draws one view per eye: the loader's subsystems run, or a
+    // device-name device is loaded and enabled. Headset ids start with the loader running; every
+    // other id starts with XR off.
+    bool enabled() const { return loader_.isRunning() || settings_.enabled(); }
     float eyeTextureResolutionScale = 1.0f;
 
     // Tracked-pose components register here; they are posed in the tracking pass.
@@ -177,10 +214,16 @@ private:
     XRFrame frame_; // this frame's merge of every backend
     std::array<std::array<bool, kXRButtonCount>, kXRNodeCount> down_{}, up_{};
     XRLoader loader_;
+    XRDeviceSettings settings_;
     std::vector<TrackedPoseDriver*> drivers_;
 };
 
 // The world's XR devices, made on first use (with the scripted backend).
 XRDevices& xrDevices(World& world);
+
+// "Rift", "Quest", "Go" and "SteamVR": the ids whose XR runs from start-up.
+bool isHeadsetPlatformId(std::string_view id);
+// Whether the world's XR is enabled; before the devices exist, the platform's start-up state.
+bool xrEnabled(World& world);
 
 } // namespace engine

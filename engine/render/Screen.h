@@ -1,6 +1,6 @@
 #pragma once
-// Per-world display state: the screen (1280x720 in headless runs unless set), XR display settings
-// and the scene's render settings (fog, ambient light).
+// Per-world display state: the screen (1280x720 in headless runs unless set) and its frame pacing,
+// XR display settings and the scene's render settings (fog, ambient light).
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 
@@ -15,6 +15,10 @@ struct Screen {
     int sleepTimeout = -2; // system setting
     float brightness = 1.0f;
     bool fullScreen = false;
+    // Frame pacing, which a window applies: vertical blanks per frame (0: none), and with none the
+    // frames per second to aim at (-1: as fast as they come). Headless runs only record them.
+    int vSyncCount = 1;
+    int targetFrameRate = -1;
 
     static Screen& of(World& w) { return w.store<Screen>(); }
     static constexpr int kNeverSleep = -1;
@@ -23,11 +27,10 @@ struct Screen {
     }
 };
 
+// Whether XR is enabled, and the device-name switch, are XRDevices'.
 struct XRSettings {
-    bool enabled = false;
     float eyeTextureResolutionScale = 1.0f;
     float renderViewportScale = 1.0f;
-    std::string loadedDeviceName;
 
     static XRSettings& of(World& w) { return w.store<XRSettings>(); }
 };

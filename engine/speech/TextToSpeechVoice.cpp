@@ -91,6 +91,10 @@ bool selectVoice(const std::string& wanted) {
 
 } // namespace
 
+SpeechDeviceSettings& SpeechDeviceSettings::of(World& world) {
+    return world.store<SpeechDeviceSettings>();
+}
+
 bool SpeechEngine::available(std::string* why) {
     Espeak& e = espeak();
     std::lock_guard lock(e.mutex);
@@ -116,7 +120,8 @@ std::vector<SpeechVoiceInfo> SpeechEngine::voices() {
 }
 
 SpeechEngine::Result SpeechEngine::synthesize(const std::string& text, const std::string& voice, float rate,
-                                              float pitch, float volume, const std::atomic<bool>* cancel) {
+                                              float pitch, float volume, const std::atomic<bool>* cancel,
+                                              bool markup) {
     Result r;
     Espeak& e = espeak();
     std::lock_guard lock(e.mutex);
@@ -135,8 +140,9 @@ SpeechEngine::Result SpeechEngine::synthesize(const std::string& text, const std
     espeak_SetParameter(espeakVOLUME, std::clamp(static_cast<int>(100 * volume), 0, 200), 0);
     Collector c{&r.samples, cancel};
     collecting = &c;
+    const unsigned flags = espeakCHARS_UTF8 | (markup ? espeakSSML : 0u);
     espeak_ERROR rc =
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
     espeak_Synchronize();
     collecting = nullptr;
     if (rc != EE_OK) r.error = "speech synthesis failed";
@@ -169,7 +175,12 @@ void TextToSpeechVoice::speak(const std::string& text) {
     speak(text, rate, pitch, volume);
 }
 
-void TextToSpeechVoice::speak(const std::string& text, float r, float p, float v) {
+std::vector<SpeechVoiceInfo> TextToSpeechVoice::voices(World& world) {
+    if (SpeechDeviceSettings::of(world).hideVoices) return {};
+    return SpeechEngine::voices();
+}
+
+void TextToSpeechVoice::speak(const std::string& text, float r, float p, float v, bool markup) {
     stop();
     speaking_ = true;
     std::uint64_t generation = ++generation_;
@@ -179,9 +190,9 @@ void TextToSpeechVoice::speak(const std::string& text, float r, float p, float v
     Ref<TextToSpeechVoice> self(this);
     auto cancel = cancel_;
     std::string voice = voiceName;
-    worker_ = std::thread([&queue, self, generation, text, voice, r, p, v, cancel] {
+    worker_ = std::thread([&queue, self, generation, text, voice, r, p, v, cancel, markup] {
         auto result = std::make_shared<SpeechEngine::Result>(
-            SpeechEngine::synthesize(text, voice, r, p, v, cancel.get()));
+            SpeechEngine::synthesize(text, voice, r, p, v, cancel.get(), markup));
         if (!cancel->load())
             queue.post([self, generation, result] {
                 TextToSpeechVoice* t = self.get();

@@ -15,6 +15,7 @@
 namespace engine {
 
 class AudioSource;
+class World;
 template <class T> class TypeBuilder;
 
 struct SpeechVoiceInfo {
@@ -22,6 +23,13 @@ struct SpeechVoiceInfo {
     std::string identifier;             // the name espeak-ng selects it by ("gmw/en")
     std::vector<std::string> languages; // e.g. "en-gb", "en"
     int gender = 0;                     // 0 none, 1 male, 2 female
+};
+
+// Per world: a test hides the device's voices to stand for a device that has none; synthesis itself
+// is not affected.
+struct SpeechDeviceSettings {
+    bool hideVoices = false;
+    static SpeechDeviceSettings& of(World& world);
 };
 
 // The process-wide speech engine: espeak-ng keeps global state, so every use goes through one lock.
@@ -36,9 +44,10 @@ public:
     static bool available(std::string* why = nullptr);
     static std::vector<SpeechVoiceInfo> voices();
     // rate and pitch are multipliers of the voice's normal ones; volume 0..1. cancel, when set,
-    // stops synthesis early. Any thread.
+    // stops synthesis early. With markup the text is speech markup (its own &, < and > escaped).
+    // Any thread.
     static Result synthesize(const std::string& text, const std::string& voice, float rate, float pitch,
-                             float volume, const std::atomic<bool>* cancel = nullptr);
+                             float volume, const std::atomic<bool>* cancel = nullptr, bool markup = false);
 };
 
 class TextToSpeechVoice : public Component {
@@ -51,7 +60,7 @@ public:
     ~TextToSpeechVoice() override;
 
     void speak(const std::string& text);
-    void speak(const std::string& text, float rate, float pitch, float volume);
+    void speak(const std::string& text, float rate, float pitch, float volume, bool markup = false);
     // Drops synthesis in flight and silences the voice; no finished event.
     void stop();
     // From speak() until the speech has played or stop().
@@ -61,6 +70,8 @@ public:
     AudioSource* audioSource() const;
 
     static std::vector<SpeechVoiceInfo> voices() { return SpeechEngine::voices(); }
+    // The voices this world's device offers: none while SpeechDeviceSettings hides them.
+    static std::vector<SpeechVoiceInfo> voices(World& world);
 
     CallbackList<TextToSpeechVoice&> speakingFinished;
     CallbackList<TextToSpeechVoice&, const std::string&> errorReceived;

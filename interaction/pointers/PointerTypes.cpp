@@ -9,6 +9,7 @@
 #include "interaction/pointers/FPSRaycaster.h"
 #include "interaction/pointers/HandAdjust.h"
 #include "interaction/pointers/InputLaserSwitch.h"
+#include "interaction/pointers/InputManager.h"
 #include "interaction/pointers/LaserPointer.h"
 #include "interaction/pointers/LaserPointerInteraction.h"
 #include "interaction/pointers/VRStandaloneInput.h"
@@ -27,4 +28,5 @@ void registerPointerTypes() {
     engine::registerComponent<HandAdjust>("HandAdjust");
     engine::registerComponent<CollidableObject>("CollidableObject");
     engine::registerComponent<ColliderDetection>("ColliderDetection");
+    engine::registerComponent<Veyrig::InputManager>("Veyrig.InputManager");
 }

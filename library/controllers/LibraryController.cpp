@@ -57,5 +57,6 @@ void LibraryController::describe(engine::TypeBuilder<LibraryController>& t) {
         .op("OnModuleDownloadComplete", &LibraryController::OnModuleDownloadComplete)
         .op("OnModuleDownloadCancelled", &LibraryController::OnModuleDownloadCancelled)
         .op("StopDownloads", &LibraryController::StopDownloads)
-        .op("DownloadOrPlayModule", &LibraryController::DownloadOrPlayModule);
+        .op("DownloadOrPlayModule", &LibraryController::DownloadOrPlayModule)
+        .op("StartRootMenu", &LibraryController::StartRootMenu);
 }

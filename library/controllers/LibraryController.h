@@ -27,6 +27,8 @@ public:
     void StopDownloads() override;
     // Plays the selected module when its files are present, else queues it by type.
     void DownloadOrPlayModule() override;
+    // The root menu comes with the library screen; quiet until then.
+    void StartRootMenu() override {}
 
     static void describe(engine::TypeBuilder<LibraryController>& t);
 

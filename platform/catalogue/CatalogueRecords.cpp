@@ -1,6 +1,8 @@
 #include "platform/catalogue/CatalogueRecords.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/io/Files.h"
 #include "engine/io/Strings.h"
@@ -59,6 +61,11 @@ ModType ParseModType(std::string_view text) {
     for (auto& [name, value] : kModTypeNames)
         if (engine::equalsNoCase(text, name)) return value;
     return ModType::NotSet;
+}
+
+std::string Language::GetLocalizedSceneObjectsDictionaryFileName(engine::World& world) const {
+    const engine::Scene* active = world.activeScene();
+    return (active ? active->name() : std::string()) + "_" + languageName + ".txt";
 }
 
 void Language::describe(engine::TypeBuilder<Language>& t) {

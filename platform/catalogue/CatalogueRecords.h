@@ -19,13 +19,20 @@
 
 namespace engine {
 template <class T> class TypeBuilder;
-}
+class World;
+} // namespace engine
 
 // One offered language (the localisation's record, carried inside the catalogue).
 struct Language {
     std::string languageName;
     std::string iconName;
     int version = 0;
+
+    // "AppData_" + languageName + ".txt": the catalogue dictionary of the language.
+    std::string GetLocalizedAppDataFileName() const { return "AppData_" + languageName + ".txt"; }
+    // The active scene's name + "_" + languageName + ".txt", taken when called.
+    std::string GetLocalizedSceneObjectsDictionaryFileName(engine::World& world) const;
+
     static void describe(engine::TypeBuilder<Language>& t);
 };
 

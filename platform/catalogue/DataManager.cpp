@@ -8,6 +8,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Singleton.h"
+#include "platform/catalogue/CatalogueSourceTexts.h"
 #include "platform/content_store/DataFolder.h"
 
 #include <unordered_map>
@@ -119,7 +120,7 @@ void DataManager::DeleteOldContent(Module& module) {
 }
 
 bool DataManager::SaveJsonToFile(const std::string& fileName, const MasterData& obj) {
-    return saveText(fileName, WriteMasterData(obj));
+    return saveText(fileName, CatalogueSourceTexts::of(world()).write(obj));
 }
 
 bool DataManager::saveText(const std::string& fileName, const std::string& text) {

@@ -24,6 +24,8 @@ public:
 
     virtual void StopDownloads() = 0;
     virtual void DownloadOrPlayModule() = 0;
+    // Shows the root menu again (the language switch calls it once the catalogue is translated).
+    virtual void StartRootMenu() = 0;
 };
 
 // The screen-space library: told only when the scene holds no world-space one.

@@ -63,9 +63,27 @@ void DynamicScenarioBuilder::start() {
         if (auto* renewal = getComponent<TimerRenewal>()) renewal->isWebGL = true;
     }
 
+    // The scenario localiser on this object translates the phase records first.
+    if (auto* localizer = getComponent<ScenarioLocalizer>(); localizer && localizer->PassesRunning()) {
+        startRoutine(buildPanelsAfterLocalizer());
+        return;
+    }
+    buildPanels();
+}
+
+void DynamicScenarioBuilder::buildPanels() {
     for (int i = 0; i < static_cast<int>(phaseList.size()); ++i)
         buildPanel(i);
     showFirstPanel();
+}
+
+engine::Routine DynamicScenarioBuilder::buildPanelsAfterLocalizer() {
+    for (;;) {
+        auto* localizer = getComponent<ScenarioLocalizer>();
+        if (!localizer || !localizer->PassesRunning()) break;
+        co_await engine::nextFrame();
+    }
+    buildPanels();
 }
 
 void DynamicScenarioBuilder::validate(engine::Validation& v) {

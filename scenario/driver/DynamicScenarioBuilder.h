@@ -203,6 +203,8 @@ private:
     static constexpr float kSceneEventDelay = 1.5f;
 
     void dispatchPhase(int k);
+    void buildPanels();
+    engine::Routine buildPanelsAfterLocalizer();
     void buildPanel(int index);
     void addPanelButtons(int index, engine::SceneObject& panel);
     void addBranchingChoices(int index, engine::SceneObject& panel);

@@ -17,9 +17,8 @@ void FreeMovePhase::describe(engine::TypeBuilder<FreeMovePhase>& t) {
     t.field("freeMoveStageLocalizationKey", &FreeMovePhase::freeMoveStageLocalizationKey);
     t.field("FreeMoveTimerComplete", &FreeMovePhase::FreeMoveTimerComplete);
     t.field("FreeMovePhaseComplete", &FreeMovePhase::FreeMovePhaseComplete);
-    // Read-only for the localiser: writing it back is ignored.
-    t.property<std::string>("FreeMoveStageLocalizationKey", &FreeMovePhase::FreeMoveStageLocalizationKey,
-                            [](FreeMovePhase&, const std::string&) {});
+    // Published to the scene localiser; not data.
+    t.readOnly("FreeMoveStageLocalizationKey", &FreeMovePhase::FreeMoveStageLocalizationKey);
     t.op("StartFreeMove", &FreeMovePhase::StartFreeMove);
     t.op("OnFreeMovePhaseComplete", &FreeMovePhase::OnFreeMovePhaseComplete);
     t.op("SetStageString", &FreeMovePhase::SetStageString);

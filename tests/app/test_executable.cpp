@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -136,6 +135,15 @@ const Case kCases[] = {
     {"Help", {"--help"}, "", {}, 0, {"--scene", "DIR:NAME", "--max-seconds", "Rift"}, {}},
 };
 
+bool isLogLine(const std::string& line) {
+    auto digit = [&](size_t i) { return i < line.size() && line[i] >= '0' && line[i] <= '9'; };
+    size_t i = 0;
+    while (digit(i))
+        ++i;
+    return i > 0 && i < line.size() && line[i] == '.' && digit(i + 1) && digit(i + 2) &&
+           i + 3 < line.size() && line[i + 3] == ' ' && i + 4 < line.size();
+}
+
 class Executable : public testing::TestWithParam<Case> {};
 
 TEST_P(Executable, ExitStatusAndOutput) {
@@ -162,10 +170,10 @@ TEST_P(Executable, ExitStatusAndOutput) {
     if (c.code != 0 && c.code != 1) return;
     if (std::string(c.name) == "Help") return;
     // Every line of a run is a log line: world seconds with two decimals, a space, the message.
+    // Checked by hand: std::regex recurses per character and a catalogue line runs to kilobytes.
     std::istringstream lines(r.out);
-    std::regex format(R"(^\d+\.\d\d .+$)");
     for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(std::regex_match(line, format)) << line;
+        EXPECT_TRUE(isLogLine(line)) << line;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
 }
 

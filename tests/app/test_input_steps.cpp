@@ -369,6 +369,95 @@ TEST_F(InputSteps, MouseMoveGoesToPixelsUiElementsAndObjectsOnScreen) {
     }
 }
 
+TEST_F(InputSteps, DragMovesFingersOrTheHeldMouseEvenlyAndLetsGo) {
+    using engine::input;
+    struct Case {
+        const char* platform;
+        std::string step;
+        int fingers;        // 0: the mouse
+        glm::vec2 from, to; // of the first finger or the mouse
+    };
+    const Case cases[] = {
+        {"Cardboard",
+         R"("do": "drag", "x": 100, "y": 200, "dx": 50, "seconds": 0.2)",
+         1,
+         {100, 200},
+         {150, 200}},
+        {"iOS",
+         R"("do": "drag", "x": 300, "y": 100, "dx": -80, "dy": 40, "fingers": 2)",
+         2,
+         {300, 100},
+         {220, 140}},
+        {"WebGL",
+         R"("do": "drag", "x": 640, "y": 360, "dx": 120, "seconds": 0.1)",
+         0,
+         {640, 360},
+         {760, 360}},
+        {"Cardboard", R"("do": "drag", "x": 10, "y": 10, "dy": 30, "fingers": 0)", 0, {10, 10}, {10, 40}},
+        {"WebGL",
+         R"("do": "drag", "object": "Canvas/Open", "dx": 20, "fingers": 1)",
+         1,
+         {440, 360},
+         {460, 360}},
+    };
+    for (auto& c : cases) {
+        World w;
+        w.setPlatform(c.platform);
+        writeText(dir / "Panel.scene.json", kPanelScene);
+        std::string error;
+        ASSERT_TRUE(engine::loadSceneFile(w, std::make_shared<engine::FolderSource>(dir.path()),
+                                          "Panel.scene.json", "Panel", error))
+            << error;
+        auto t = ScriptedTrainee::fromText(
+            R"({"steps": [{)" + c.step + R"(}, {"do": "wait", "seconds": 0.1}]})", error);
+        ASSERT_TRUE(t) << error;
+        t->attach(w);
+        std::optional<glm::vec2> first, last;
+        glm::vec2 moved{0.0f};
+        int mostFingers = 0, releases = 0;
+        for (int i = 0; i < 200 && t->running(); ++i) {
+            w.step();
+            auto& in = input(w);
+            if (c.fingers > 0) {
+                int down = 0;
+                for (auto& touch : in.touches()) {
+                    if (touch.phase == engine::TouchPhase::Ended) {
+                        releases += touch.fingerId == 0;
+                        continue;
+                    }
+                    ++down;
+                    if (touch.fingerId != 0) continue;
+                    if (!first) first = touch.position;
+                    last = touch.position;
+                    moved += touch.deltaPosition;
+                }
+                mostFingers = std::max(mostFingers, down);
+            } else if (in.getMouseButton(0)) {
+                glm::vec2 p(in.mousePosition());
+                if (!first) first = p;
+                last = p;
+            }
+            releases += c.fingers == 0 && in.getMouseButtonUp(0);
+            t->afterFrame();
+        }
+        EXPECT_EQ(t->state(), State::Passed) << c.step << ": " << t->failure();
+        ASSERT_TRUE(first && last) << c.step;
+        EXPECT_NEAR(first->x, c.from.x, 0.5f) << c.step;
+        EXPECT_NEAR(first->y, c.from.y, 0.5f) << c.step;
+        EXPECT_NEAR(last->x, c.to.x, 0.5f) << c.step;
+        EXPECT_NEAR(last->y, c.to.y, 0.5f) << c.step;
+        EXPECT_EQ(releases, 1) << c.step;
+        if (c.fingers > 0) {
+            EXPECT_EQ(mostFingers, c.fingers) << c.step;
+            // The frames' movements add up to the whole drag.
+            EXPECT_NEAR(moved.x, c.to.x - c.from.x, 0.01f) << c.step;
+            EXPECT_NEAR(moved.y, c.to.y - c.from.y, 0.01f) << c.step;
+        } else {
+            EXPECT_EQ(input(w).touchCount(), 0) << c.step;
+        }
+    }
+}
+
 TEST_F(InputSteps, BadArgumentsRejectTheScript) {
     struct Row {
         std::string step, error;
@@ -392,6 +481,11 @@ TEST_F(InputSteps, BadArgumentsRejectTheScript) {
         {R"({"do": "click"})", "step 1 (click): missing argument 'object'"},
         {R"({"do": "click", "object": "a", "timeout": "soon"})", "'timeout' must be a number of seconds"},
         {R"({"do": "key", "key": "hyperspace"})", "step 1 (key): unknown key 'hyperspace'"},
+        {R"({"do": "drag", "x": 1, "y": 2, "fingers": 9})",
+         "'fingers' must be a whole number from 0 (the mouse) to 5"},
+        {R"({"do": "drag", "x": 1, "y": 2, "object": "a"})", R"(give either "x" and "y" or "object")"},
+        {R"({"do": "drag", "y": 2})", "step 1 (drag): missing argument 'x'"},
+        {R"({"do": "drag", "x": 1, "y": 2, "seconds": -1})", "'seconds' must be a number of seconds"},
     };
     for (auto& row : rows) {
         std::string error;

@@ -167,4 +167,77 @@ TEST(RegistryBase, RegisteredFirstKeepsTheInheritedFieldsOfDerivedTypes) {
     EXPECT_EQ(names, (std::vector<std::string>{"enabled", "inherited"}));
 }
 
+struct Tag {
+    std::string text;
+    static void describe(TypeBuilder<Tag>& t) { t.field("text", &Tag::text); }
+};
+
+class Published : public Component {
+public:
+    std::string titleKey = "title";
+    std::vector<Tag> first;
+    int reads = 0;
+    std::string TitleLocalizationKey() {
+        ++reads;
+        return titleKey;
+    }
+    static void describe(TypeBuilder<Published>& t) {
+        t.base<Component>();
+        t.field("titleKey", &Published::titleKey).field("first", &Published::first);
+        t.readOnly("TitleLocalizationKey", &Published::TitleLocalizationKey);
+    }
+};
+
+class MorePublished : public Published {
+public:
+    std::vector<int> numbers;
+    std::vector<Tag> second;
+    std::string Fixed() const { return "fixed"; }
+    static void describe(TypeBuilder<MorePublished>& t) {
+        t.base<Published>();
+        t.field("numbers", &MorePublished::numbers).field("second", &MorePublished::second);
+        t.readOnly("Fixed", &MorePublished::Fixed);
+        t.readOnly("Computed", [](MorePublished& m) { return std::to_string(m.numbers.size()); });
+    }
+};
+
+TEST(RegistryQueries, ReadOnlyPropertiesAndListFieldsComeInDeclarationOrderBaseFirst) {
+    engine::registerEngineTypes();
+    registerRecord<Tag>("Test.Tag");
+    registerComponent<Published>("Test.Published");
+    const TypeInfo& t = registerComponent<MorePublished>("Test.MorePublished");
+    auto& reg = TypeRegistry::instance();
+    MorePublished m;
+    m.numbers = {1, 2, 3};
+    m.first = {{"a"}};
+    m.second = {{"b"}, {"c"}};
+
+    std::vector<std::string> props;
+    reg.forEachProperty(t, static_cast<void*>(&m), [&](const PropertyInfo& p, void* owner) {
+        props.push_back(p.name + "=" + p.get(owner));
+    });
+    EXPECT_EQ(props, (std::vector<std::string>{"TitleLocalizationKey=title", "Fixed=fixed", "Computed=3"}));
+    EXPECT_EQ(m.reads, 1); // a property is read when asked, not cached
+
+    std::vector<std::string> lists;
+    reg.forEachListOf<Tag>(t, static_cast<void*>(&m), [&](std::vector<Tag>& list, const FieldInfo& f) {
+        lists.push_back(f.name + ":" + std::to_string(list.size()));
+        list.push_back({"added"});
+    });
+    EXPECT_EQ(lists, (std::vector<std::string>{"first:1", "second:2"}));
+    EXPECT_EQ(m.first.back().text, "added"); // the query hands out the list itself
+    EXPECT_EQ(m.second.size(), 3u);
+    int intLists = 0;
+    reg.forEachListOf<int>(t, static_cast<void*>(&m),
+                           [&](std::vector<int>&, const FieldInfo&) { ++intLists; });
+    EXPECT_EQ(intLists, 1);
+
+    // Properties are not data: they are neither fields nor written.
+    std::vector<std::string> strings;
+    reg.forEachField(t, static_cast<void*>(&m), [&](const FieldInfo& f, void*) {
+        if (f.isString) strings.push_back(f.name);
+    });
+    EXPECT_EQ(strings, (std::vector<std::string>{"titleKey"}));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/gl/GlModule.h"
 #include "engine/gl/Primitives.h"
 #include "engine/gl/Renderer.h"
+#include "engine/input/XRDevices.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderers.h"
@@ -259,6 +260,39 @@ TEST_F(GlRender, StereoDrawsTwoViews) {
     // Slightly different: the eyes are 64 mm apart.
     EXPECT_GT(differing, 50);
     EXPECT_LT(differing, p.w * p.h / 8);
+}
+
+TEST_F(GlRender, APhoneDrawsOneViewWhileXRIsOffAndOnePerEyeWhileItIsOn) {
+    buildScene("Cardboard");
+    // Pixels whose mirror in the other half of the window differs.
+    auto differingHalves = [](const Pixels& p) {
+        int differing = 0; // of (w / 4) * (h / 2) samples
+        for (int y = 0; y < p.h; y += 2)
+            for (int x = 0; x < p.w / 2; x += 2)
+                differing += p.at(x, y) != p.at(x + p.w / 2, y);
+        return differing;
+    };
+    Pixels single = frame();
+    EXPECT_EQ(renderer->lastViewCount(), 1);
+    glm::vec3 c = camera->worldToScreenPoint({-1.5f, 1, 0});
+    EXPECT_GT(single.at(static_cast<int>(c.x), static_cast<int>(c.y)).x, 60)
+        << "the cube, where one full view puts it";
+    const int samples = (single.w / 4) * (single.h / 2);
+    EXPECT_GT(differingHalves(single), samples / 8);
+
+    XRLoader& loader = xrDevices(*world).loader();
+    loader.initializeLoader();
+    loader.startSubsystems();
+    Pixels eyes = frame();
+    EXPECT_EQ(renderer->lastViewCount(), 2);
+    // The same view for each eye, 64 mm apart: nearly the same picture in both halves.
+    EXPECT_GT(differingHalves(eyes), 50);
+    EXPECT_LT(differingHalves(eyes), samples / 32);
+
+    loader.stopSubsystems();
+    loader.deinitializeLoader();
+    frame();
+    EXPECT_EQ(renderer->lastViewCount(), 1);
 }
 
 TEST_F(GlRender, ProjectionOverrideIsUsed) {

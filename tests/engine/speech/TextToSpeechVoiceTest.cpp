@@ -92,4 +92,26 @@ TEST(TextToSpeechVoice, StopDropsSpeechInFlightWithoutFinishing) {
     EXPECT_FALSE(r.voice->audioSource()->isPlaying());
 }
 
+TEST(TextToSpeechVoice, AWorldCanHideTheDevicesVoicesFromItsComponents) {
+    World quiet, other;
+    SpeechDeviceSettings::of(quiet).hideVoices = true;
+    EXPECT_TRUE(TextToSpeechVoice::voices(quiet).empty());
+    EXPECT_FALSE(TextToSpeechVoice::voices(other).empty());
+    EXPECT_FALSE(SpeechEngine::voices().empty()); // the engine itself still has them
+}
+
+TEST(TextToSpeechVoice, MarkupIsReadAsMarkupOnlyWhenAsked) {
+    // Escaped markup characters are spoken as the characters; tags are not spoken at all.
+    const std::string marked = "<speak>Exit &amp; <break time=\"1s\"/> wait</speak>";
+    auto asMarkup = SpeechEngine::synthesize(marked, "en", 1, 1, 1, nullptr, true);
+    auto asText = SpeechEngine::synthesize(marked, "en", 1, 1, 1, nullptr, false);
+    auto plain = SpeechEngine::synthesize("Exit and wait", "en", 1, 1, 1, nullptr, false);
+    ASSERT_TRUE(asMarkup.error.empty()) << asMarkup.error;
+    ASSERT_FALSE(asMarkup.samples.empty());
+    // The break adds a second of silence to the words; read as text the tags add their own words.
+    const double second = asMarkup.frequency;
+    EXPECT_GT(static_cast<double>(asMarkup.samples.size()), plain.samples.size() + 0.8 * second);
+    EXPECT_NE(asText.samples.size(), asMarkup.samples.size());
+}
+
 } // namespace
