@@ -30,14 +30,47 @@ bool isLitShader(const std::string& shader) {
              contains(s, "particles") || contains(s, "skybox") || contains(s, "gui"));
 }
 
+// The built-in shader of hand-held controller models: its opacity is the x of "_GvrControllerAlpha".
+bool isControllerShader(const Material* m) {
+    return m && m->shader == "Controller";
+}
+
 bool isTransparent(const Material* m) {
     if (!m) return false;
     std::string s = lower(m->shader);
     if (m->renderQueue >= 3000 || contains(s, "transparent") || contains(s, "fade") ||
-        contains(s, "particles") || contains(s, "sprites") || contains(s, "ui/"))
+        contains(s, "particles") || contains(s, "sprites") || contains(s, "ui/") || isControllerShader(m))
         return true;
     auto it = m->colors().find("_Color");
     return it != m->colors().end() && it->second.w < 0.999f;
+}
+
+// The renderer's property block wins over its material for the values it holds.
+bool isTransparent(const MeshRenderer& r) {
+    const MaterialPropertyBlock& block = r.propertyBlock();
+    static const int colorId = MaterialPropertyBlock::propertyToId("_Color");
+    if (block.hasColor(colorId) && block.getColor(colorId).w < 0.999f) return true;
+    return isTransparent(r.sharedMaterial().get());
+}
+
+Color meshColor(const MeshRenderer& r) {
+    const Material* mat = r.sharedMaterial().get();
+    const MaterialPropertyBlock& block = r.propertyBlock();
+    static const int colorId = MaterialPropertyBlock::propertyToId("_Color");
+    static const int alphaId = MaterialPropertyBlock::propertyToId("_GvrControllerAlpha");
+    Color color = !mat ? Color(0.8f, 0.8f, 0.8f, 1.0f)
+                  : mat->colors().count("_Color")
+                      ? mat->color()
+                      : (mat->colors().count("_TintColor") ? mat->getColor("_TintColor") : Color(1.0f));
+    if (block.hasColor(colorId)) color = block.getColor(colorId);
+    if (isControllerShader(mat)) {
+        const float alpha = block.hasVector(alphaId) ? block.getVector(alphaId).x
+                            : mat->vectors().count("_GvrControllerAlpha")
+                                ? mat->getVector("_GvrControllerAlpha").x
+                                : 1.0f;
+        color.w *= alpha;
+    }
+    return color;
 }
 
 } // namespace
@@ -186,11 +219,7 @@ void Renderer::Impl::drawMesh(MeshRenderer& r, const View& v) {
     glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-    Color color =
-        mat ? (mat->colors().count("_Color")
-                   ? mat->color()
-                   : (mat->colors().count("_TintColor") ? mat->getColor("_TintColor") : Color(1.0f)))
-            : Color(0.8f, 0.8f, 0.8f, 1.0f);
+    Color color = meshColor(r);
     glUniform4fv(glGetUniformLocation(p, "uColor"), 1, glm::value_ptr(color));
     std::shared_ptr<Texture2D> tex = mat ? mat->mainTexture() : nullptr;
     glActiveTexture(GL_TEXTURE0);
@@ -327,8 +356,7 @@ void Renderer::Impl::drawScene(Camera& cam, const View& v) {
     std::vector<Item> later;
     for (MeshRenderer* r : meshRenderers) {
         if (!visible(*r)) continue;
-        auto mat = r->sharedMaterial();
-        if (isTransparent(mat.get()))
+        if (isTransparent(*r))
             later.push_back({glm::length(r->transform().position() - v.eye), 0, r});
         else
             drawMesh(*r, v);

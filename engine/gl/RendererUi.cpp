@@ -121,6 +121,15 @@ void Renderer::Impl::drawGraphic(Graphic& g, const glm::mat4& mvp) {
             }
         }
         use(texture(tex), 0, mvp);
+        // An outline is four copies in its colour, shifted by its distance, behind the image.
+        auto* outline = img->sceneObject().getComponent<Outline>();
+        if (outline && outline->isActiveAndEnabled() && img->type != Image::Type::Filled) {
+            Color oc = outline->effectColor;
+            if (outline->useGraphicAlpha) oc.w *= c.w;
+            const glm::vec2 d = outline->effectDistance;
+            for (glm::vec2 o : {d, glm::vec2(d.x, -d.y), glm::vec2(-d.x, d.y), -d})
+                quad(m, {r.x + o.x, r.y + o.y}, {r.xMax() + o.x, r.yMax() + o.y}, uv0, uv1, oc);
+        }
         if (img->type == Image::Type::Filled)
             drawFilled(*img, m, r, uv0, uv1, c);
         else

@@ -89,6 +89,16 @@ const char* keyName(KeyCode key) {
     return "none";
 }
 
+const std::vector<std::pair<const char*, KeyCode>>& EnumTraits<KeyCode>::names() {
+    static const std::vector<std::pair<const char*, KeyCode>> names = [] {
+        std::vector<std::pair<const char*, KeyCode>> n{{"none", KeyCode::None}};
+        for (auto& e : keyNames())
+            n.emplace_back(e.name, e.key);
+        return n;
+    }();
+    return names;
+}
+
 void ScriptedInputBackend::setKey(KeyCode key, bool down) {
     int i = static_cast<int>(key);
     if (key == KeyCode::None || i >= kKeyCount || held_[i] == down) return;

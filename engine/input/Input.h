@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -109,6 +110,13 @@ constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
 // "space", "left shift", "a", "0", "mouse 0"; None for an unknown name.
 KeyCode keyFromName(std::string_view name);
 const char* keyName(KeyCode key);
+
+template <class E> struct EnumTraits;
+// Key codes in scene data by those names, or by number.
+template <> struct EnumTraits<KeyCode> {
+    static constexpr bool writeNames = true;
+    static const std::vector<std::pair<const char*, KeyCode>>& names();
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/MeshBoundsSource.h"
+#include "engine/render/MaterialPropertyBlock.h"
 
 #include <memory>
 #include <string>
@@ -33,6 +34,11 @@ public:
     // Copies every material that is not yet this renderer's own.
     std::vector<std::shared_ptr<Material>> materials();
     bool isVisible() const { return isActiveAndEnabled(); }
+    // Values drawn over the material's own (copied in; an empty block removes them).
+    void setPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+    void getPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock_; }
+    const MaterialPropertyBlock& propertyBlock() const { return propertyBlock_; }
+    bool hasPropertyBlock() const { return !propertyBlock_.isEmpty(); }
 
     static void describe(TypeBuilder<Renderer>& t);
 
@@ -40,6 +46,7 @@ private:
     std::shared_ptr<Material> ensureInstance(std::size_t i);
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> owned_;
+    MaterialPropertyBlock propertyBlock_;
 };
 
 class MeshFilter : public Component, public MeshBoundsSource {

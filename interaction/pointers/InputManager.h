@@ -1,75 +1,86 @@
 #pragma once
-// The input kit's per-scene input manager, for now the queries its diagnostic screen reads. The kit
-// has no controller backend: the queries answer neutral values, and the controller in use is a
-// scene value.
+// The input kit's scene-wide input manager: the clock of the controller components (one event every
+// physics step, one after every frame's late updates) and the class-wide controller queries. It has
+// no controller backend: the queries answer neutral values, and the controller and hand in use are
+// scene values. A scene may switch the head-gaze selection off while a hand controller is in use.
+#include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "interaction/pointers/ControllerEnums.h"
+#include "interaction/pointers/DaydreamControllerVisualData.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <utility>
-#include <vector>
+#include <memory>
 
 namespace engine {
-template <class T> class TypeBuilder;
-template <class E> struct EnumTraits;
+class SceneObject;
 class World;
+template <class T> class TypeBuilder;
 } // namespace engine
 
 namespace Veyrig {
 
-enum class Controller { None = 0, Touchpad = 1, TouchController = 2 };
-enum class Handedness { None = 0, Left = 1, Right = 2 };
-enum class InputMethod {
-    Button1 = 0,
-    Button1Down = 1,
-    Button1Up = 2,
-    Button2 = 3,
-    Button2Down = 4,
-    Button2Up = 5,
-    Button3 = 6,
-    Button3Down = 7,
-    Button3Up = 8,
-    SwipeUp = 9,
-    SwipeDown = 10,
-    SwipeLeft = 11,
-    SwipeRight = 12,
+struct ControlScheme;
+class EditorControllerInput;
+
+// Where a controller backend would answer the manager's queries. The system has none; tests install
+// one to feed orientations and motion through the manager's own queries.
+class ControllerSource {
+public:
+    virtual ~ControllerSource() = default;
+    virtual glm::quat Orientation() = 0;
+    virtual glm::vec3 Gyro() = 0;
+    virtual glm::vec3 Acceleration() = 0;
+    virtual glm::vec2 TouchPos() = 0;
+    virtual bool GetInput(InputMethod method) = 0;
+    virtual DaydreamControllerVisualData GetDaydreamControllerVisualData() = 0;
 };
 
 class InputManager : public engine::Component {
 public:
-    Controller currentController = Controller::None;
-    Handedness currentHand = Handedness::None;
+    static constexpr int checkRate = 750;
 
-    // The single manager of the world, or null.
+    engine::Ref<engine::SceneObject> MainCam;
+    std::shared_ptr<Veyrig::ControlScheme> controlScheme;
+    Veyrig::Controller currentController = Veyrig::Controller::None;
+    Veyrig::Handedness currentHand = Veyrig::Handedness::None;
+    Veyrig::ControllerBatteryLevel controllerBatteryLevel = Veyrig::ControllerBatteryLevel::Unknown;
+    engine::Ref<engine::SceneObject> gearVRController;
+    engine::Ref<engine::SceneObject> daydreamController;
+    engine::Ref<Veyrig::EditorControllerInput> editorControllerInput;
+    // Calls of ControllerCheck since the last check; starting at the rate, the first call checks.
+    int checkCounter = checkRate;
+
+    // Class-wide; without a manager they answer no controller, no hand, an unknown battery, no
+    // scheme and the neutral pose, motion and input.
     static InputManager* Instance(engine::World& world);
-    static Controller CurrentController(engine::World& world);
-    static Handedness CurrentHand(engine::World& world);
-    static bool isUsingController(engine::World& world) {
-        return CurrentController(world) == Controller::TouchController;
-    }
-    static glm::quat Orientation() { return glm::quat(1, 0, 0, 0); }
-    static glm::vec3 Gyro() { return glm::vec3(0.0f); }
-    static glm::vec3 Acceleration() { return glm::vec3(0.0f); }
-    static glm::vec2 TouchPos() { return glm::vec2(0.0f); }
-    static bool GetInput(InputMethod) { return false; }
+    static engine::CallbackList<>& OnControllerInputUpdated(engine::World& world);
+    static engine::CallbackList<>& OnPostControllerInputUpdated(engine::World& world);
+    static std::shared_ptr<Veyrig::ControlScheme> ControlScheme(engine::World& world);
+    static Veyrig::Controller CurrentController(engine::World& world);
+    static Veyrig::Handedness CurrentHand(engine::World& world);
+    static Veyrig::ControllerBatteryLevel ControllerBatteryLevel(engine::World& world);
+    static bool isUsingController(engine::World& world);
+    static glm::quat Orientation(engine::World& world);
+    static glm::vec3 Gyro(engine::World& world);
+    static glm::vec3 Acceleration(engine::World& world);
+    static glm::vec2 TouchPos(engine::World& world);
+    static bool GetInput(engine::World& world, Veyrig::InputMethod method);
+    static Veyrig::DaydreamControllerVisualData GetDaydreamControllerVisualData(engine::World& world);
+    // Installs (or with null removes) the backend behind the queries above.
+    static void SetControllerSource(engine::World& world, std::shared_ptr<ControllerSource> source);
+
+    void ControllerCheck();
 
     static void describe(engine::TypeBuilder<InputManager>& t);
 
 protected:
     void awake() override;
+    void fixedUpdate() override;
+
+private:
+    bool isInstance() const;
 };
 
 } // namespace Veyrig
-
-template <> struct engine::EnumTraits<Veyrig::Controller> {
-    static constexpr bool writeNames = true;
-    static const std::vector<std::pair<const char*, Veyrig::Controller>>& names();
-};
-template <> struct engine::EnumTraits<Veyrig::Handedness> {
-    static constexpr bool writeNames = true;
-    static const std::vector<std::pair<const char*, Veyrig::Handedness>>& names();
-};
-template <> struct engine::EnumTraits<Veyrig::InputMethod> {
-    static constexpr bool writeNames = true;
-    static const std::vector<std::pair<const char*, Veyrig::InputMethod>>& names();
-};

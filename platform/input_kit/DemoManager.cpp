@@ -88,12 +88,12 @@ void DemoManager::update() {
     if (!kitReady()) return;
     bool connected = InputManager::CurrentController(world()) == Controller::TouchController;
     setText(controller, connected ? "Controller connected" : "Controller disconnected");
-    setText(touch, "Touch position: " + vectorText(InputManager::TouchPos()));
-    setText(rot, "Controller orientation: " + rotationText(InputManager::Orientation()));
-    setText(gyro, "Gyroscope: " + vectorText(InputManager::Gyro()));
-    setText(acc, "Accelerometer: " + vectorText(InputManager::Acceleration()));
+    setText(touch, "Touch position: " + vectorText(InputManager::TouchPos(world())));
+    setText(rot, "Controller orientation: " + rotationText(InputManager::Orientation(world())));
+    setText(gyro, "Gyroscope: " + vectorText(InputManager::Gyro(world())));
+    setText(acc, "Accelerometer: " + vectorText(InputManager::Acceleration(world())));
     for (auto& [methodName, method] : engine::EnumTraits<InputMethod>::names())
-        if (InputManager::GetInput(method)) {
+        if (InputManager::GetInput(world(), method)) {
             setText(button, std::string("Input: ") + methodName);
             break;
         }

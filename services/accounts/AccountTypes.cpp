@@ -2,7 +2,9 @@
 
 #include "engine/core/TypeBuilder.h"
 #include "services/accounts/LoginHolder.h"
+#include "services/accounts/LoginInputHandler.h"
 
 void registerAccountTypes() {
     engine::registerComponent<LoginHolder>("LoginHolder");
+    engine::registerComponent<LoginInputHandler>("LoginInputHandler");
 }

@@ -223,6 +223,46 @@ TEST_F(GlRender, RadialFillCoversHalfItsDisc) {
     EXPECT_TRUE(isBackground(p.at(1150, 160)));
 }
 
+TEST_F(GlRender, APropertyBlockTintsOneRendererAndTheControllerShaderTakesItsOpacityFromIt) {
+    buildScene();
+    auto* cube = world->findObject("Cube")->getComponent<MeshRenderer>();
+    glm::vec3 c = camera->worldToScreenPoint({-1.5f, 1, 0});
+    auto pixel = [&] { return frame().at(static_cast<int>(c.x), static_cast<int>(c.y)); };
+    MaterialPropertyBlock block;
+    block.setColor("_Color", {0.1f, 0.9f, 0.1f, 1});
+    cube->setPropertyBlock(block);
+    glm::ivec4 green = pixel();
+    EXPECT_GT(green.y, green.x * 2);
+    EXPECT_EQ(cube->sharedMaterial()->color(), Color(0.9f, 0.1f, 0.1f, 1)) << "the material was changed";
+
+    auto controller = std::make_shared<Material>("Controller");
+    controller->setColor({0.9f, 0.1f, 0.1f, 1});
+    cube->setSharedMaterial(controller);
+    MaterialPropertyBlock faded;
+    faded.setVector("_GvrControllerAlpha", {0, 0, 0, 0});
+    cube->setPropertyBlock(faded);
+    EXPECT_TRUE(isBackground(pixel()));
+    faded.setVector("_GvrControllerAlpha", {1, 0, 0, 0});
+    cube->setPropertyBlock(faded);
+    glm::ivec4 shown = pixel();
+    EXPECT_GT(shown.x, shown.y * 2);
+}
+
+TEST_F(GlRender, AnOutlineDrawsABorderAroundItsImageOnlyWhileEnabled) {
+    buildScene();
+    auto& outline = panel->sceneObject().addComponent<Outline>();
+    outline.effectColor = {1, 0, 0, 1};
+    outline.effectDistance = {10, -10};
+    glm::vec3 s = camera->worldToScreenPoint(panel->transformPoint({105, 0, 0}));
+    glm::ivec4 border = frame().at(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(border.x, 200);
+    EXPECT_LT(border.y, 40);
+    glm::vec3 in = camera->worldToScreenPoint(panel->transformPoint({-60, -40, 0}));
+    EXPECT_GT(frame().at(static_cast<int>(in.x), static_cast<int>(in.y)).y, 190) << "the image stays on top";
+    outline.setEnabled(false);
+    EXPECT_TRUE(isBackground(frame().at(static_cast<int>(s.x), static_cast<int>(s.y))));
+}
+
 TEST_F(GlRender, CanvasGroupAlphaAndFadeImage) {
     buildScene();
     // A full-screen black image at alpha 0.5 over everything, as a fade does.

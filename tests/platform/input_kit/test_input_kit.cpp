@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,29 @@ TEST(InputKit, TheDemoScreenReadsTheInputManager) {
     d.input->currentController = Veyrig::Controller::TouchController;
     d.world.step();
     EXPECT_EQ(d.demo->controller->text, "Controller connected");
+}
+
+// A controller backend answering fixed values, the first input method held being Button2Down.
+struct FixedController : Veyrig::ControllerSource {
+    glm::quat Orientation() override { return glm::quat(0.5f, 0.5f, 0.5f, 0.5f); }
+    glm::vec3 Gyro() override { return {1.0f, 2.0f, 3.0f}; }
+    glm::vec3 Acceleration() override { return {0.0f, -9.8f, 0.0f}; }
+    glm::vec2 TouchPos() override { return {0.3f, 0.8f}; }
+    bool GetInput(Veyrig::InputMethod m) override {
+        return m == Veyrig::InputMethod::Button2Down || m == Veyrig::InputMethod::SwipeLeft;
+    }
+    Veyrig::DaydreamControllerVisualData GetDaydreamControllerVisualData() override { return {}; }
+};
+
+TEST(InputKit, TheDemoScreenShowsWhatTheControllerBehindTheManagerAnswers) {
+    Demo d;
+    Veyrig::InputManager::SetControllerSource(d.world, std::make_shared<FixedController>());
+    d.world.step();
+    EXPECT_EQ(d.demo->touch->text, "Touch position: (0.3, 0.8)");
+    EXPECT_EQ(d.demo->rot->text, "Controller orientation: (0.5, 0.5, 0.5, 0.5)");
+    EXPECT_EQ(d.demo->gyro->text, "Gyroscope: (1.0, 2.0, 3.0)");
+    EXPECT_EQ(d.demo->acc->text, "Accelerometer: (0.0, -9.8, 0.0)");
+    EXPECT_EQ(d.demo->button->text, "Input: Button2Down");
 }
 
 TEST(InputKit, WithoutItsManagersTheDemoScreenTurnsItsLabelsOff) {
