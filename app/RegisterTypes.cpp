@@ -62,6 +62,7 @@ void registerAllTypes() {
     registerLibraryControllerTypes();
     registerAccountTypes();
     registerSettingsTypes();
+    registerPhoneViewTypes();
     registerVideoTypes();
     registerSubtitleTypes();
     registerLocalisationTypes();
