@@ -68,6 +68,7 @@ void registerAllTypes() {
     registerLibraryControllerTypes();
     registerAccountTypes();
     registerSettingsTypes();
+    registerPhoneViewTypes();
     registerVideoTypes();
     registerSubtitleTypes();
     registerLocalisationTypes();

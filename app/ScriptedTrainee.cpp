@@ -1,10 +1,12 @@
 #include "app/ScriptedTrainee.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/io/Files.h"
+#include "engine/video/VideoPlayer.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -107,6 +109,34 @@ private:
     std::string text_;
 };
 
+// A video player or audio source on the object is playing, or not.
+class ExpectPlayingStep : public ScriptStep {
+public:
+    ExpectPlayingStep(std::string object, bool playing) : object_(std::move(object)), playing_(playing) {}
+    StepResult update(StepContext& ctx) override {
+        auto found = findScriptObjects(ctx.world, object_);
+        if (found.empty()) return StepResult::failed("object " + inQuotes(object_) + " is missing");
+        // The first object of that name that has a player.
+        std::optional<bool> now;
+        for (auto* o : found) {
+            if (auto* video = o->getComponent<engine::VideoPlayer>())
+                now = video->isPlaying();
+            else if (auto* audio = o->getComponent<engine::AudioSource>())
+                now = audio->isPlaying();
+            if (now) break;
+        }
+        if (!now)
+            return StepResult::failed("object " + inQuotes(object_) + " has no video player or audio source");
+        if (*now == playing_) return StepResult::passed();
+        return StepResult::failed("object " + inQuotes(object_) +
+                                  (playing_ ? " is not playing" : " is playing"));
+    }
+
+private:
+    std::string object_;
+    bool playing_;
+};
+
 class ExpectQuitStep : public ScriptStep {
 public:
     explicit ExpectQuitStep(double timeout) : timeout_(timeout) {}
@@ -139,6 +169,15 @@ std::map<std::string, StepFactory> builtinSteps() {
     m["expectText"] = [](StepArgs& a) {
         auto object = a.string("object");
         return std::make_unique<ExpectTextStep>(object, a.string("text"));
+    };
+    m["expectPlaying"] = [](StepArgs& a) -> std::unique_ptr<ScriptStep> {
+        auto object = a.string("object");
+        const Json* v = a.value("playing");
+        if (!v || !v->is_boolean()) {
+            a.fail("'playing' must be true or false");
+            return nullptr;
+        }
+        return std::make_unique<ExpectPlayingStep>(object, v->get<bool>());
     };
     m["expectQuit"] = [](StepArgs& a) {
         return std::make_unique<ExpectQuitStep>(a.seconds("timeout", kDefaultTimeout));

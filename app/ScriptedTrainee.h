@@ -15,6 +15,8 @@
 //                                      hierarchy; a missing object fails both
 //   expectText  object, text           the first component on the object with a registered string
 //                                      field "text" holds exactly text
+//   expectPlaying object, playing      the video player (else the audio source) on the object is
+//                                      playing (true) or not (false)
 //   expectQuit  timeout = 10           the application requests quit; must be the last step
 //   key         key, hold = 0.1        presses a key, holds it, releases it (only when a key
 //                                      injector has been set, see setKeyInjector)

@@ -365,11 +365,14 @@ public:
         : start_(std::move(start)), delta_(delta), seconds_(seconds), fingers_(fingers) {}
 
     StepResult update(StepContext& ctx) override {
+        // Passed once the world has read the lift, so the next step sees what the release did.
+        if (lifted_) return StepResult::passed();
         if (!down_) return press(ctx);
         double t = seconds_ > 0 ? engine::ticksToSeconds(ctx.elapsedTicks()) / seconds_ : 1.0;
         if (moved_ >= 1.0) {
             lift(ctx);
-            return StepResult::passed();
+            lifted_ = true;
+            return StepResult::running();
         }
         moved_ = std::min(t, 1.0);
         place(ctx, from_ + delta_ * static_cast<float>(moved_));
@@ -427,6 +430,7 @@ private:
     glm::vec2 from_{0.0f};
     double moved_ = 0.0;
     bool down_ = false;
+    bool lifted_ = false;
 };
 
 std::unique_ptr<ScriptStep> poseStep(StepArgs& a, std::optional<XRNode> node) {

@@ -7,7 +7,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 
 #include <algorithm>
 
@@ -42,6 +44,44 @@ void Hazard::describe(engine::TypeBuilder<Hazard>& t) {
 void HazardIdentification::start() {
     for (Hazard& hazard : m_Hazards)
         hazard.SetParentIdentification(this);
+    if (engine::VideoPlayer* player = m_VideoPlayer.get()) {
+        // Seen as it happens, whichever of this and the scenario driver looks first, and even when
+        // the last picture is skipped.
+        player->loopPointReached.add(*this, [this](engine::VideoPlayer&) { endSeen_ = true; });
+        player->frameReady.add(*this, [this](engine::VideoPlayer& p, std::int64_t index) {
+            if (p.frameCount() > 0 && index >= p.frameCount() - 1) endSeen_ = true;
+        });
+    }
+}
+
+void HazardIdentification::update() {
+    if (m_IsRunning) return;
+    engine::VideoPlayer* player = m_VideoPlayer.get();
+    if (!player) return;
+    const std::int64_t count = player->frameCount();
+    const bool ended = count > 0 && (player->frame() >= count - 1 || endSeen_);
+    endSeen_ = false;
+    if (ended) StartHazardIdentification();
+}
+
+void HazardIdentification::onDestroy() {
+    // The material is shared: it must not keep the still.
+    if (m_InnerScreenMat) m_InnerScreenMat->setMainTexture(m_BlankImage);
+}
+
+void HazardIdentification::StartHazardIdentification() {
+    world().log().info("Starting Hazard Identification");
+    m_IsRunning = true;
+    if (m_InnerScreenMat) m_InnerScreenMat->setMainTexture(m_EndingFrame);
+    writeRemaining();
+    if (m_HazardsContainier) m_HazardsContainier->setActive(true);
+    engine::SceneObject* label = m_HazardsRemainingText ? &m_HazardsRemainingText->sceneObject() : nullptr;
+    engine::SceneObject* parent = label ? label->parent() : nullptr;
+    if (engine::SceneObject* panel = parent ? parent->parent() : nullptr) panel->setActive(true);
+}
+
+void HazardIdentification::ReturnToMainMenu() {
+    engine::SceneManager::of(world()).loadScene("Library 1");
 }
 
 engine::Transform* HazardIdentification::cameraTransform() const {
@@ -92,14 +132,21 @@ void HazardIdentification::ResetToBlank() {
 void HazardIdentification::describe(engine::TypeBuilder<HazardIdentification>& t) {
     using H = HazardIdentification;
     t.base<engine::Component>();
+    t.field("m_VideoPlayer", &H::m_VideoPlayer);
     t.field("m_BlankImage", &H::m_BlankImage);
+    t.field("m_EndingFrame", &H::m_EndingFrame);
+    t.field("m_InnerScreenMat", &H::m_InnerScreenMat);
     t.field("m_SelectionScreenMat", &H::m_SelectionScreenMat);
     t.field("m_HazardDisplayPrefab", &H::m_HazardDisplayPrefab);
+    t.field("m_HazardsContainier", &H::m_HazardsContainier);
     t.field("m_MainCamera", &H::m_MainCamera);
     t.field("m_HazardsRemainingText", &H::m_HazardsRemainingText);
     t.field("m_Hazards", &H::m_Hazards);
     t.field("m_HazardTextOffset", &H::m_HazardTextOffset);
     t.field("m_OnAllHazardsIdentified", &H::m_OnAllHazardsIdentified);
+    t.field("m_IsRunning", &H::m_IsRunning);
     t.field("m_IsHazardActive", &H::m_IsHazardActive);
+    t.op("StartHazardIdentification", &H::StartHazardIdentification);
     t.op("ResetToBlank", &H::ResetToBlank);
+    t.op("ReturnToMainMenu", &H::ReturnToMainMenu);
 }

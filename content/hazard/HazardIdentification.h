@@ -18,6 +18,7 @@ class Material;
 class SceneObject;
 class Text;
 class Texture2D;
+class VideoPlayer;
 struct Prefab;
 } // namespace engine
 
@@ -39,28 +40,42 @@ struct Hazard {
 
 class HazardIdentification : public engine::Component {
 public:
+    engine::Ref<engine::VideoPlayer> m_VideoPlayer;
     std::shared_ptr<engine::Texture2D> m_BlankImage;
+    // A still of the video's last picture, put on the inner screen when the game starts.
+    std::shared_ptr<engine::Texture2D> m_EndingFrame;
+    std::shared_ptr<engine::Material> m_InnerScreenMat;
     std::shared_ptr<engine::Material> m_SelectionScreenMat;
     // The floating name display of a found hazard; the copies are left in the scene.
     std::shared_ptr<engine::Prefab> m_HazardDisplayPrefab;
+    // The hazard volumes, hidden until the game starts.
+    engine::Ref<engine::SceneObject> m_HazardsContainier;
     // The trainee's camera; the scene's main camera when unset.
     engine::Ref<engine::SceneObject> m_MainCamera;
     engine::Ref<engine::Text> m_HazardsRemainingText;
     std::vector<Hazard> m_Hazards;
     glm::vec3 m_HazardTextOffset{0.0f, -0.9f, 0.0f};
     engine::SceneEvent<> m_OnAllHazardsIdentified;
+    bool m_IsRunning = false;
     bool m_IsHazardActive = false;
 
+    void StartHazardIdentification();
     void ShowHazard(Hazard& hazard);
     void ResetToBlank();
     int GetRemainingHazardCount() const;
+    void ReturnToMainMenu();
 
     static void describe(engine::TypeBuilder<HazardIdentification>& t);
 
 protected:
     void start() override;
+    void update() override;
+    void onDestroy() override;
 
 private:
     void writeRemaining();
     engine::Transform* cameraTransform() const;
+
+    // The video showed its last picture or reached its end since the last look.
+    bool endSeen_ = false;
 };

@@ -19,7 +19,8 @@ void registerGlAssets() {
             auto mesh = createPrimitive(p.stem().string());
             if (!mesh)
                 error =
-                    "'" + path + "' names no built-in mesh (Cube, Sphere, Plane, Quad, Cylinder, Capsule)";
+                    "'" + path +
+                    "' names no built-in mesh (Cube, Sphere, Plane, Quad, Cylinder, Capsule, InnerSphere)";
             return std::shared_ptr<void>(mesh);
         }
         bool binary = path.ends_with(".glb");

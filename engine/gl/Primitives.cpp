@@ -121,6 +121,34 @@ Mesh capsule() {
     return m;
 }
 
+// Seen from inside: normals point in, and an equirectangular picture lies unmirrored with its middle
+// (u = 0.5) straight ahead on +Z, its right half to the right (+X) and its top (v = 1) overhead.
+Mesh innerSphere() {
+    Mesh m;
+    const int rings = 32, segments = 64;
+    for (int r = 0; r <= rings; ++r) {
+        const float v = static_cast<float>(r) / rings;
+        const float pitch = (v - 0.5f) * kPi;
+        for (int c = 0; c <= segments; ++c) {
+            const float u = static_cast<float>(c) / segments;
+            const float yaw = (u - 0.5f) * 2.0f * kPi;
+            const glm::vec3 d(std::sin(yaw) * std::cos(pitch), std::sin(pitch),
+                              std::cos(yaw) * std::cos(pitch));
+            m.vertices.push_back(0.5f * d);
+            m.normals.push_back(-d);
+            m.uv.emplace_back(u, v);
+        }
+    }
+    const int stride = segments + 1;
+    for (int r = 0; r < rings; ++r)
+        for (int c = 0; c < segments; ++c) {
+            int a = r * stride + c, b = a + 1, d = a + stride, e = d + 1;
+            m.triangles.insert(m.triangles.end(), {a, b, d, b, e, d});
+        }
+    m.centredOnView = true;
+    return m;
+}
+
 Mesh plane() {
     Mesh m;
     const int cells = 10;
@@ -147,7 +175,8 @@ Mesh quad() {
 } // namespace
 
 std::shared_ptr<Mesh> createPrimitive(PrimitiveType type) {
-    static const char* const kNames[] = {"Cube", "Sphere", "Plane", "Quad", "Cylinder", "Capsule"};
+    static const char* const kNames[] = {"Cube",     "Sphere",  "Plane",      "Quad",
+                                         "Cylinder", "Capsule", "InnerSphere"};
     Mesh m;
     switch (type) {
     case PrimitiveType::Cube:
@@ -168,6 +197,9 @@ std::shared_ptr<Mesh> createPrimitive(PrimitiveType type) {
     case PrimitiveType::Capsule:
         m = capsule();
         break;
+    case PrimitiveType::InnerSphere:
+        m = innerSphere();
+        break;
     }
     m.name = kNames[static_cast<int>(type)];
     m.recalculateBounds();
@@ -178,9 +210,13 @@ std::shared_ptr<Mesh> createPrimitive(std::string_view name) {
     std::string n(name);
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
     static const std::pair<const char*, PrimitiveType> kTypes[] = {
-        {"cube", PrimitiveType::Cube},         {"sphere", PrimitiveType::Sphere},
-        {"plane", PrimitiveType::Plane},       {"quad", PrimitiveType::Quad},
-        {"cylinder", PrimitiveType::Cylinder}, {"capsule", PrimitiveType::Capsule}};
+        {"cube", PrimitiveType::Cube},
+        {"sphere", PrimitiveType::Sphere},
+        {"plane", PrimitiveType::Plane},
+        {"quad", PrimitiveType::Quad},
+        {"cylinder", PrimitiveType::Cylinder},
+        {"capsule", PrimitiveType::Capsule},
+        {"innersphere", PrimitiveType::InnerSphere}};
     for (auto& [k, t] : kTypes)
         if (n == k) return createPrimitive(t);
     return nullptr;

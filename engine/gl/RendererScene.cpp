@@ -108,7 +108,9 @@ void Renderer::Impl::collect() {
         false);
 }
 
-// The player's picture becomes the texture of a RawImage or mesh renderer on its object.
+// The player's picture becomes the texture of a RawImage or mesh renderer on its object, only when
+// it is a new picture: a texture that code put there (a still) stays until the player shows the next.
+// The renderer's own material is used as it is, so a shared material that code changes is the one shown.
 void Renderer::Impl::uploadVideos() {
     for (VideoPlayer* vp : world.findAll<VideoPlayer>()) {
         const VideoFrame& f = vp->picture();
@@ -121,19 +123,15 @@ void Renderer::Impl::uploadVideos() {
             tex->name = "video";
             tex->wrapMode = TextureWrapMode::Clamp;
         }
-        if (videoVersions[vp] != f.version + 1) {
-            if (tex->width() != f.width || tex->height() != f.height) tex->resize(f.width, f.height);
-            std::memcpy(tex->pixels().data(), f.pixels.data(),
-                        static_cast<std::size_t>(f.width) * f.height * 4);
-            tex->apply();
-            videoVersions[vp] = f.version + 1;
-        }
+        if (videoVersions[vp] == f.version + 1) continue;
+        if (tex->width() != f.width || tex->height() != f.height) tex->resize(f.width, f.height);
+        std::memcpy(tex->pixels().data(), f.pixels.data(), static_cast<std::size_t>(f.width) * f.height * 4);
+        tex->apply();
+        videoVersions[vp] = f.version + 1;
         SceneObject& o = vp->sceneObject();
         if (auto* raw = o.getComponent<RawImage>()) raw->texture = tex;
-        if (auto* mr = o.getComponent<MeshRenderer>()) {
-            auto m = mr->material();
-            if (m && m->mainTexture() != tex) m->setMainTexture(tex);
-        }
+        if (auto* mr = o.getComponent<MeshRenderer>())
+            if (auto m = mr->sharedMaterial()) m->setMainTexture(tex);
     }
     for (auto it = videoTextures.begin(); it != videoTextures.end();) {
         auto all = world.findAll<VideoPlayer>(true);
@@ -214,7 +212,9 @@ void Renderer::Impl::drawMesh(MeshRenderer& r, const View& v) {
     GpuMesh* g = gpuMesh(mf->sharedMesh);
     if (!g) return;
     std::shared_ptr<Material> mat = r.sharedMaterial();
-    const glm::mat4& model = r.transform().localToWorldMatrix();
+    glm::mat4 model = r.transform().localToWorldMatrix();
+    // A video sphere sits around the eye that looks at it, so a 360-degree picture has no parallax.
+    if (mf->sharedMesh && mf->sharedMesh->centredOnView) model[3] = glm::vec4(v.eye, 1.0f);
     GLuint p = meshProgram;
     glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -229,8 +229,9 @@ void Renderer::Impl::drawMesh(MeshRenderer& r, const View& v) {
         mat && mat->vectors().count("_MainTex_ST") ? mat->getVector("_MainTex_ST") : glm::vec4(1, 1, 0, 0);
     glUniform2f(glGetUniformLocation(p, "uTexScale"), st.x, st.y);
     glUniform2f(glGetUniformLocation(p, "uTexOffset"), st.z, st.w);
-    glUniform1i(glGetUniformLocation(p, "uLit"), mat && !isLitShader(mat->shader) ? 0 : 1);
-    (void)v;
+    const bool unlit =
+        (mat && !isLitShader(mat->shader)) || (mf->sharedMesh && mf->sharedMesh->centredOnView);
+    glUniform1i(glGetUniformLocation(p, "uLit"), unlit ? 0 : 1);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

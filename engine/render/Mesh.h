@@ -19,6 +19,8 @@ public:
     std::vector<Color> colors;
     Bounds bounds;
     std::vector<std::string> blendShapeNames;
+    // Drawn unlit around the eye that looks at it, wherever its object is (a 360-degree video sphere).
+    bool centredOnView = false;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     int blendShapeCount() const { return static_cast<int>(blendShapeNames.size()); }

@@ -169,10 +169,9 @@ std::vector<Font::Line> Font::breakLines(std::u32string_view text, int size, flo
         lines.push_back({b, e, lineWidth(text.substr(b, e - b), size)});
     };
     while (true) {
-        std::size_t nl = text.find(U'\n', start);
+        // A line ends at LF, CR LF or a lone CR (subtitle files keep CR LF).
+        std::size_t nl = text.find_first_of(U"\r\n", start);
         std::size_t paraEnd = nl == std::u32string_view::npos ? text.size() : nl;
-        // A carriage return before the line feed ends the line with it; it is neither drawn nor measured.
-        if (nl != std::u32string_view::npos && paraEnd > start && text[paraEnd - 1] == U'\r') --paraEnd;
         if (wrapWidth <= 0) {
             pushLine(start, paraEnd);
         } else {
@@ -216,7 +215,7 @@ std::vector<Font::Line> Font::breakLines(std::u32string_view text, int size, flo
             }
         }
         if (nl == std::u32string_view::npos) break;
-        start = nl + 1;
+        start = nl + (text[nl] == U'\r' && nl + 1 < text.size() && text[nl + 1] == U'\n' ? 2 : 1);
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -34,6 +35,7 @@ void registerUiTypes() {
     registerComponent<ToggleGroup>("ToggleGroup");
     registerComponent<Toggle>("Toggle");
     registerComponent<Slider>("Slider");
+    registerComponent<EventTrigger>("EventTrigger");
     registerComponent<InputField>("InputField");
     registerComponent<ScrollRect>("ScrollRect");
     registerComponent<LayoutElement>("LayoutElement");

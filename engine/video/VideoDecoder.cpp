@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 extern "C" {
@@ -30,6 +31,41 @@ int interrupted(void* p) {
     auto* flag = static_cast<const std::atomic<bool>*>(p);
     return flag && flag->load() ? 1 : 0;
 }
+
+// A file held in memory, read through FFmpeg's custom I/O.
+struct MemoryInput {
+    std::shared_ptr<const std::string> bytes;
+    std::int64_t position = 0;
+
+    static int read(void* opaque, std::uint8_t* buf, int size) {
+        auto* in = static_cast<MemoryInput*>(opaque);
+        const auto total = static_cast<std::int64_t>(in->bytes->size());
+        const std::int64_t n = std::min<std::int64_t>(size, total - in->position);
+        if (n <= 0) return AVERROR_EOF;
+        std::memcpy(buf, in->bytes->data() + in->position, static_cast<std::size_t>(n));
+        in->position += n;
+        return static_cast<int>(n);
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto* in = static_cast<MemoryInput*>(opaque);
+        const auto total = static_cast<std::int64_t>(in->bytes->size());
+        if (whence & AVSEEK_SIZE) return total;
+        std::int64_t to = offset;
+        switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_CUR:
+            to += in->position;
+            break;
+        case SEEK_END:
+            to += total;
+            break;
+        default:
+            break;
+        }
+        if (to < 0 || to > total) return -1;
+        in->position = to;
+        return to;
+    }
+};
 
 struct AudioTrack {
     int streamIndex = -1;
@@ -66,6 +102,8 @@ struct VideoDecoder::Impl {
     std::vector<float> audioScratch;
     std::function<void(int, const float*, std::int64_t)>* onAudio = nullptr;
     std::string error;
+    MemoryInput memory;
+    AVIOContext* io = nullptr; // custom I/O of a file in memory
 
     ~Impl() { close(); }
 
@@ -84,6 +122,10 @@ struct VideoDecoder::Impl {
         av_frame_free(&audioFrame);
         av_packet_free(&packet);
         if (fmt) avformat_close_input(&fmt);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
     }
 
     std::int64_t indexOf(const AVFrame* f) const {
@@ -144,6 +186,38 @@ struct VideoDecoder::Impl {
             error = "cannot open '" + url + "': " + averr(rc);
             return false;
         }
+        return probe(url, cancel);
+    }
+
+    bool openMemory(std::shared_ptr<const std::string> bytes, const std::string& name,
+                    const std::atomic<bool>* cancel) {
+        constexpr int kBuffer = 1 << 16;
+        memory.bytes = std::move(bytes);
+        memory.position = 0;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+        io = buffer ? avio_alloc_context(buffer, kBuffer, 0, &memory, &MemoryInput::read, nullptr,
+                                         &MemoryInput::seek)
+                    : nullptr;
+        if (!io) {
+            av_free(buffer);
+            error = "no memory to read '" + name + "'";
+            return false;
+        }
+        fmt = avformat_alloc_context();
+        fmt->pb = io;
+        fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        fmt->interrupt_callback.callback = interrupted;
+        fmt->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(cancel);
+        int rc = avformat_open_input(&fmt, nullptr, nullptr, nullptr);
+        if (rc < 0) {
+            error = "cannot open '" + name + "': " + averr(rc);
+            return false;
+        }
+        return probe(name, cancel);
+    }
+
+    bool probe(const std::string& url, const std::atomic<bool>* cancel) {
+        int rc = 0;
         if ((rc = avformat_find_stream_info(fmt, nullptr)) < 0) {
             error = "cannot read the streams of '" + url + "': " + averr(rc);
             return false;
@@ -330,6 +404,19 @@ bool VideoDecoder::open(const std::string& url, std::string& error, const std::a
     impl_->onAudio = &onAudio;
     if (!impl_->open(url, cancel)) {
         error = impl_->error;
+        impl_->close();
+        return false;
+    }
+    return true;
+}
+
+bool VideoDecoder::openMemory(std::shared_ptr<const std::string> bytes, const std::string& name,
+                              std::string& error, const std::atomic<bool>* cancel) {
+    impl_->close();
+    impl_ = std::make_unique<Impl>();
+    impl_->onAudio = &onAudio;
+    if (!bytes || !impl_->openMemory(std::move(bytes), name, cancel)) {
+        error = impl_->error.empty() ? "no bytes for '" + name + "'" : impl_->error;
         impl_->close();
         return false;
     }

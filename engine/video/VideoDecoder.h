@@ -36,6 +36,9 @@ public:
     // A path, "file://" path, or http(s) address (TLS verified against the system certificates).
     // Counts frames by demuxing when the container records no count. cancel, when set, aborts I/O.
     bool open(const std::string& url, std::string& error, const std::atomic<bool>* cancel = nullptr);
+    // The same from a file held in memory; name stands for it in messages.
+    bool openMemory(std::shared_ptr<const std::string> bytes, const std::string& name, std::string& error,
+                    const std::atomic<bool>* cancel = nullptr);
     bool isOpen() const;
 
     int width() const;

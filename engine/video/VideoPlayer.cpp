@@ -5,10 +5,32 @@
 #include "engine/core/CoreTypes.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/scene/Assets.h"
+#include "engine/video/VideoDecodeAhead.h"
 
 #include <algorithm>
 
 namespace engine {
+
+template <> struct EnumTraits<VideoSource> {
+    static constexpr bool writeNames = true;
+    static const std::vector<std::pair<const char*, VideoSource>>& names() {
+        static const std::vector<std::pair<const char*, VideoSource>> n = {
+            {"Url", VideoSource::Url}, {"VideoClip", VideoSource::VideoClip}};
+        return n;
+    }
+};
+
+template <> struct EnumTraits<VideoDecodeMode> {
+    static constexpr bool writeNames = true;
+    static const std::vector<std::pair<const char*, VideoDecodeMode>>& names() {
+        static const std::vector<std::pair<const char*, VideoDecodeMode>> n = {
+            {"Auto", VideoDecodeMode::Auto},
+            {"Exact", VideoDecodeMode::Exact},
+            {"Ahead", VideoDecodeMode::Ahead}};
+        return n;
+    }
+};
 
 template <> struct EnumTraits<VideoAudioOutputMode> {
     static constexpr bool writeNames = true;
@@ -43,6 +65,9 @@ const VideoFrame& emptyFrame() {
     static const VideoFrame f;
     return f;
 }
+
+// Pictures the worker may hold ahead of the one shown.
+constexpr std::size_t kAheadPictures = 8;
 } // namespace
 
 VideoPlayer::~VideoPlayer() {
@@ -55,7 +80,7 @@ void VideoPlayer::awake() {
 }
 
 void VideoPlayer::onEnable() {
-    if (playOnAwake && !url.empty()) play();
+    if (playOnAwake && !sourceKey().empty()) play();
 }
 
 void VideoPlayer::onDisable() {
@@ -78,7 +103,9 @@ void VideoPlayer::unprepare() {
     joinWorker();
     ++prepareGeneration_;
     preparing_ = false;
+    ahead_.reset();
     decoder_.reset();
+    stopped_ = false;
     frameCount_ = 0;
     rateNum_ = 0;
     rateDen_ = 1;
@@ -89,12 +116,22 @@ void VideoPlayer::unprepare() {
     }
 }
 
+// What the player plays: the url, or the clip's file or bytes; changes take effect at prepare().
+std::string VideoPlayer::sourceKey() const {
+    if (source == VideoSource::Url) return url;
+    if (!clip) return {};
+    if (!clip->url.empty()) return clip->url;
+    return clip->bytes ? "clip:" + clip->path : std::string();
+}
+
 void VideoPlayer::prepare() {
-    if ((preparing_ || decoder_) && preparedUrl_ == url) return;
+    const std::string key = sourceKey();
+    if ((preparing_ || decoder_) && preparedUrl_ == key) return;
     unprepare();
-    preparedUrl_ = url;
-    if (url.empty()) {
-        failed("VideoPlayer has no url to prepare");
+    preparedUrl_ = key;
+    if (key.empty()) {
+        failed(source == VideoSource::Url ? "VideoPlayer has no url to prepare"
+                                          : "VideoPlayer has no clip to prepare");
         return;
     }
     preparing_ = true;
@@ -104,12 +141,15 @@ void VideoPlayer::prepare() {
     MainQueue& queue = w.mainQueue();
     queue.beginWork();
     Ref<VideoPlayer> self(this);
-    std::string target = url;
+    std::string target = key.starts_with("clip:") ? std::string() : key;
+    std::shared_ptr<const std::string> bytes = target.empty() ? clip->bytes : nullptr;
+    std::string name = clip ? clip->path : url;
     auto cancel = cancel_;
-    worker_ = std::thread([&queue, self, generation, target, cancel] {
+    worker_ = std::thread([&queue, self, generation, target, bytes, name, cancel] {
         auto decoder = std::make_shared<VideoDecoder>();
         std::string error;
-        bool ok = decoder->open(target, error, cancel.get());
+        bool ok = bytes ? decoder->openMemory(bytes, name, error, cancel.get())
+                        : decoder->open(target, error, cancel.get());
         if (ok) decoder->decodeTo(0); // the first picture is ready when preparation completes
         if (!cancel->load())
             queue.post([self, generation, ok, decoder, error] {
@@ -137,6 +177,10 @@ void VideoPlayer::prepared(std::shared_ptr<VideoDecoder> decoder) {
     // Time set before preparation is honoured; the picture for it is decoded now.
     timeTicks_ = std::clamp<Ticks>(timeTicks_, 0, lengthTicks());
     shownFrame_ = -1;
+    if (wantsAhead()) {
+        startAhead();
+        restartAhead();
+    }
     showFrameForTime();
     prepareCompleted.invoke(*this);
     if (playRequested_) {
@@ -164,6 +208,7 @@ void VideoPlayer::wireAudio() {
         Track& t = tracks_[i];
         bool on = audioOutputMode == VideoAudioOutputMode::AudioSource && t.target && !t.mute;
         decoder_->setAudioTrackEnabled(static_cast<int>(i), on);
+        if (ahead_) ahead_->setAudioTrackEnabled(static_cast<int>(i), on);
         if (on && !t.stream) {
             t.stream = std::make_shared<AudioStream>(infos[i].channels, infos[i].frequency);
             t.target->setStream(t.stream);
@@ -180,12 +225,13 @@ void VideoPlayer::wireAudio() {
 }
 
 void VideoPlayer::play() {
-    if (!decoder_ || preparedUrl_ != url) {
+    if (!decoder_ || preparedUrl_ != sourceKey()) {
         playRequested_ = true;
         prepare();
         return;
     }
     if (playing_) return;
+    stopped_ = false;
     if (frame() >= frameCount_ - 1 && timeTicks_ >= lengthTicks()) setTime(0);
     playing_ = true;
     heldFrame_ = world().time().frameCount();
@@ -211,7 +257,9 @@ void VideoPlayer::stop() {
             t.target->stop();
         }
     timeTicks_ = 0;
-    if (decoder_) showFrameForTime();
+    // The last picture stays on the screen; the worker gets the first one ready for a replay.
+    stopped_ = decoder_ != nullptr;
+    if (ahead_) restartAhead();
 }
 
 Ticks VideoPlayer::lengthTicks() const {
@@ -231,7 +279,9 @@ std::int64_t VideoPlayer::frameForTicks(Ticks t) const {
 }
 
 std::int64_t VideoPlayer::frame() const {
-    return decoder_ ? decoder_->currentIndex() : -1;
+    if (!decoder_) return -1;
+    if (stopped_) return 0;
+    return ahead_ ? shownFrame_ : decoder_->currentIndex();
 }
 
 void VideoPlayer::setTime(double seconds) {
@@ -241,6 +291,8 @@ void VideoPlayer::setTime(double seconds) {
     for (auto& tr : tracks_)
         if (tr.stream) tr.stream->clear();
     if (!decoder_) return;
+    stopped_ = false;
+    if (ahead_) restartAhead();
     showFrameForTime();
     seekPending_ = true; // raised at the next frame start, once the picture is there
 }
@@ -258,6 +310,10 @@ void VideoPlayer::setFrame(std::int64_t index) {
 void VideoPlayer::showFrameForTime() {
     if (!decoder_ || frameCount_ <= 0) return;
     std::int64_t target = std::min(frameForTicks(timeTicks_), frameCount_ - 1);
+    if (ahead_) {
+        showAheadPicture(target);
+        return;
+    }
     if (target == shownFrame_ && decoder_->currentIndex() == target) return;
     // Without skipping, every picture on the way is shown in turn.
     if (!skipOnDrop && shownFrame_ >= 0 && target > shownFrame_ + 1 && target - shownFrame_ <= frameCount_)
@@ -276,13 +332,82 @@ void VideoPlayer::showFrameForTime() {
     }
 }
 
+bool VideoPlayer::wantsAhead() const {
+    switch (decodeMode) {
+    case VideoDecodeMode::Exact:
+        return false;
+    case VideoDecodeMode::Ahead:
+        return true;
+    case VideoDecodeMode::Auto:
+        break;
+    }
+    return !world().headless();
+}
+
+void VideoPlayer::startAhead() {
+    const std::string key = preparedUrl_;
+    std::shared_ptr<const std::string> bytes = key.starts_with("clip:") && clip ? clip->bytes : nullptr;
+    const std::string name = key;
+    auto open = [key, bytes, name](VideoDecoder& d, std::string& error) {
+        return bytes ? d.openMemory(bytes, name, error) : d.open(key, error);
+    };
+    ahead_ = std::make_unique<VideoDecodeAhead>(open, kAheadPictures, static_cast<int>(tracks_.size()));
+    aheadStart_ = 0;
+    aheadPicture_ = VideoFrame{};
+    wireAudio();
+}
+
+// The time jumped: the worker starts again at its frame.
+void VideoPlayer::restartAhead() {
+    aheadStart_ = frameCount_ > 0 ? std::min(frameForTicks(timeTicks_), frameCount_ - 1) : 0;
+    ahead_->seek(aheadStart_);
+}
+
+// Picks the picture for the time from what the worker decoded; the old one stays until it is there.
+void VideoPlayer::showAheadPicture(std::int64_t target) {
+    const std::string why = ahead_->error();
+    if (!why.empty()) {
+        ahead_.reset();
+        failed("VideoPlayer: '" + preparedUrl_ + "': " + why);
+        return;
+    }
+    if (target == shownFrame_) return;
+    // Time went back before where the worker started, or the worker fell far behind: restart it.
+    const std::int64_t newest = ahead_->newestQueued();
+    const auto farBehind = static_cast<std::int64_t>(2.0 * frameRate()) + 1;
+    if (target < aheadStart_ || (newest >= 0 && target - newest > farBehind)) restartAhead();
+    VideoDecodeAhead::Picture p;
+    const VideoDecodeAhead::Take got = ahead_->take(target, p);
+    if (got == VideoDecodeAhead::Take::None) {
+        if (playing_) ++late_;
+        return;
+    }
+    if (got == VideoDecodeAhead::Take::Late && playing_) ++late_;
+    std::swap(aheadPicture_, p.frame);
+    ahead_->recycle(std::move(p.frame.pixels));
+    aheadPicture_.version = ++aheadVersion_;
+    for (const auto& chunk : p.audio) {
+        if (chunk.track < 0 || static_cast<std::size_t>(chunk.track) >= tracks_.size()) continue;
+        Track& t = tracks_[static_cast<std::size_t>(chunk.track)];
+        if (t.stream && !t.mute) t.stream->push(chunk.samples.data(), chunk.frames);
+    }
+    if (aheadPicture_.index != shownFrame_) {
+        shownFrame_ = aheadPicture_.index;
+        frameReady.invoke(*this, shownFrame_);
+    }
+}
+
 void VideoPlayer::frameStart(Ticks delta) {
     if (seekPending_) {
         seekPending_ = false;
         seekCompleted.invoke(*this);
     }
     bool advancing = playing_ || (playRequested_ && !waitForFirstFrame);
-    if (!advancing || heldFrame_ == world().time().frameCount()) return;
+    if (!advancing || heldFrame_ == world().time().frameCount()) {
+        // A picture the worker had not decoded yet shows once it is there; a stopped one stays.
+        if (ahead_ && !stopped_) showFrameForTime();
+        return;
+    }
     timeTicks_ +=
         playbackSpeed == 1.0f ? delta : static_cast<Ticks>(static_cast<double>(delta) * playbackSpeed);
     if (!decoder_) return; // still preparing: the picture catches up once there
@@ -292,6 +417,7 @@ void VideoPlayer::frameStart(Ticks delta) {
             timeTicks_ %= len;
             for (auto& t : tracks_)
                 if (t.stream) t.stream->clear();
+            if (ahead_) restartAhead();
             showFrameForTime();
             loopPointReached.invoke(*this);
             return;
@@ -344,18 +470,22 @@ AudioSource* VideoPlayer::getTargetAudioSource(std::uint16_t track) const {
 }
 
 const VideoFrame& VideoPlayer::picture() const {
+    if (ahead_) return aheadPicture_;
     return decoder_ ? decoder_->frame() : emptyFrame();
 }
 
 void VideoPlayer::describe(TypeBuilder<VideoPlayer>& t) {
-    t.field("url", &VideoPlayer::url)
+    t.field("source", &VideoPlayer::source)
+        .field("url", &VideoPlayer::url)
+        .field("clip", &VideoPlayer::clip)
         .field("playOnAwake", &VideoPlayer::playOnAwake)
         .field("isLooping", &VideoPlayer::isLooping)
         .field("playbackSpeed", &VideoPlayer::playbackSpeed)
         .field("waitForFirstFrame", &VideoPlayer::waitForFirstFrame)
         .field("skipOnDrop", &VideoPlayer::skipOnDrop)
         .field("audioOutputMode", &VideoPlayer::audioOutputMode)
-        .field("targetAudioSource", &VideoPlayer::targetAudioSource);
+        .field("targetAudioSource", &VideoPlayer::targetAudioSource)
+        .field("decodeMode", &VideoPlayer::decodeMode);
     t.op("Play", &VideoPlayer::play)
         .op("Pause", &VideoPlayer::pause)
         .op("Stop", &VideoPlayer::stop)
@@ -365,6 +495,12 @@ void VideoPlayer::describe(TypeBuilder<VideoPlayer>& t) {
 void registerVideoTypes() {
     registerCoreTypes();
     registerComponent<VideoPlayer>("VideoPlayer");
+    registerAssetLoader<VideoClip>([](World&, const DataSource& source, const std::string& path,
+                                      std::string& error) -> std::shared_ptr<void> {
+        auto clip = std::make_shared<VideoClip>();
+        if (!readVideoClip(source, path, *clip, error)) return nullptr;
+        return clip;
+    });
 }
 
 } // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 // Video playback over FFmpeg. Positions follow the world clock: a playing player advances by the
-// world's scaled frame time times its playback speed at the start of every frame, and the picture for
-// that time is decoded before the frame's update reads it, so tests are exact frame by frame.
+// world's scaled frame time times its playback speed at the start of every frame. In headless runs
+// the picture for that time is decoded before the frame's update reads it, so tests are exact frame
+// by frame; in windowed runs a worker decodes ahead and the frame loop only picks the picture.
 // Preparation (open, probe, frame count) runs on a worker thread and completes on the frame loop.
 #include "engine/base/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoDecodeAhead.h"
 #include "engine/video/VideoDecoder.h"
 
 #include <atomic>
@@ -26,9 +29,22 @@ enum class VideoAudioOutputMode {
     AudioSource // each track's samples stream into its target AudioSource; tracks without one are skipped
 };
 
+enum class VideoSource {
+    Url,      // the file or address in url
+    VideoClip // the clip asset in clip
+};
+
+enum class VideoDecodeMode {
+    Auto,  // ahead in windowed runs, exact in headless ones
+    Exact, // the picture for the time is decoded on the frame loop
+    Ahead  // a worker decodes ahead; the frame loop picks the picture for the time
+};
+
 class VideoPlayer : public Component {
 public:
+    VideoSource source = VideoSource::Url;
     std::string url; // a path, "file://" path or http(s) address; changing it takes effect at prepare()
+    std::shared_ptr<VideoClip> clip;
     bool playOnAwake = true;
     bool isLooping = false;
     float playbackSpeed = 1.0f;
@@ -36,6 +52,7 @@ public:
     bool skipOnDrop = true; // when behind, jump to the frame for the time without showing those between
     VideoAudioOutputMode audioOutputMode = VideoAudioOutputMode::AudioSource;
     Ref<AudioSource> targetAudioSource; // track 0's target, as scene data names it
+    VideoDecodeMode decodeMode = VideoDecodeMode::Auto;
 
     ~VideoPlayer() override;
 
@@ -43,13 +60,14 @@ public:
     bool isPrepared() const { return decoder_ != nullptr; }
     void play();
     void pause();
-    // Stops and goes back to the start; stays prepared.
+    // Stops and goes back to the start; stays prepared. The picture stays until the next is shown.
     void stop();
     bool isPlaying() const { return playing_; }
     bool isPaused() const { return !playing_ && isPrepared() && timeTicks_ > 0; }
 
     double time() const { return ticksToSeconds(timeTicks_); }
-    // Exact: the picture of the frame for that time is decoded before this returns.
+    // Exact: the picture of the frame for that time is decoded before this returns (decoding ahead,
+    // the worker starts there and the picture shows once decoded).
     void setTime(double seconds);
     // The frame number of the current picture; -1 before there is one.
     std::int64_t frame() const;
@@ -68,6 +86,10 @@ public:
 
     // The current picture (RGBA8, row 0 at the bottom); empty before the first frame.
     const VideoFrame& picture() const;
+    // Whether a worker decodes ahead for this player (prepared in that mode).
+    bool decodesAhead() const { return ahead_ != nullptr; }
+    // Frames at which the picture for the time was not decoded yet, so an earlier one stayed.
+    std::int64_t latePictures() const { return late_; }
 
     CallbackList<VideoPlayer&> prepareCompleted;
     CallbackList<VideoPlayer&> started;
@@ -92,6 +114,11 @@ private:
     void joinWorker();
     void unprepare();
     void showFrameForTime();
+    void showAheadPicture(std::int64_t target);
+    void startAhead();
+    void restartAhead();
+    bool wantsAhead() const;
+    std::string sourceKey() const;
     void wireAudio();
     std::int64_t frameForTicks(Ticks t) const;
     Ticks lengthTicks() const;
@@ -117,6 +144,12 @@ private:
     std::vector<Track> tracks_;
     bool registered_ = false;
     std::int64_t heldFrame_ = -1; // started in this frame: time moves from the next one
+    bool stopped_ = false;        // stopped: the old picture shows until one for the time is asked for
+    std::unique_ptr<VideoDecodeAhead> ahead_;
+    VideoFrame aheadPicture_;
+    std::uint64_t aheadVersion_ = 0;
+    std::int64_t aheadStart_ = 0; // the frame the worker was last started at
+    std::int64_t late_ = 0;
 };
 
 // Registers VideoPlayer.

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the video-module controls and the video clip asset loader (idempotent).
+// Registers the video-phase control bar, its timeline and the video clip asset loader (idempotent).
 void registerVideoTypes();

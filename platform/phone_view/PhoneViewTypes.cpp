@@ -5,6 +5,7 @@
 #include "platform/phone_view/CardboardMagicWindowToggle.h"
 #include "platform/phone_view/CardboardVRLaunch.h"
 #include "platform/phone_view/CardboardVRStateController.h"
+#include "platform/phone_view/ReturnScript.h"
 #include "platform/phone_view/ToggleStereo.h"
 #include "platform/phone_view/ToggleStereoSceneScript.h"
 
@@ -16,4 +17,5 @@ void registerPhoneViewTypes() {
     engine::registerComponent<CardboardInitializer>("CardboardInitializer");
     engine::registerComponent<ToggleStereoSceneScript>("ToggleStereoSceneScript");
     engine::registerComponent<ToggleStereo>("ToggleStereo");
+    engine::registerComponent<ReturnScript>("ReturnScript");
 }

@@ -93,6 +93,12 @@ void MultiplatformMiscSetup::GetPlayer(engine::Transform*& player, engine::Trans
     GetRig(rigOf(kMiscRigs, m_MultiplatformSetup.get(), world()), player, container);
 }
 
+engine::SceneObject* MultiplatformMiscSetup::CurrentPlayerView() {
+    engine::Transform *head = nullptr, *root = nullptr;
+    GetPlayer(head, root);
+    return objectOf(head);
+}
+
 void MultiplatformMiscSetup::SetPlayer() {
     engine::Transform *head = nullptr, *root = nullptr;
     GetPlayer(head, root);

@@ -4,6 +4,7 @@
 // is created. They sit above everything they hand the rig to.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "platform/PlayerRigSource.h"
 #include "platform/platform_setup/PlatformSettings.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ struct PlayerRigFields {
     void GetRig(Rig rig, engine::Transform*& player, engine::Transform*& container) const;
 };
 
-class MultiplatformMiscSetup : public engine::Component, public PlayerRigFields {
+class MultiplatformMiscSetup : public engine::Component, public PlayerRigFields, public PlayerRigSource {
 public:
     engine::Ref<MultiplatformSetup> m_MultiplatformSetup;
     engine::Ref<ScenarioController> m_ScenarioController;
@@ -44,6 +45,7 @@ public:
     void OnStartScenario();
     void OnObservationStarted();
     void OnObservationComplete();
+    engine::SceneObject* CurrentPlayerView() override;
 
     static void describe(engine::TypeBuilder<MultiplatformMiscSetup>& t);
 

@@ -2,8 +2,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "interaction/fades/Fader.h"
-#include "scenario/driver/DynamicScenarioBuilder.h"
 #include "scenario/core/ScenarioController.h"
+#include "scenario/driver/DynamicScenarioBuilder.h"
 
 void DynamicScenarioBuilder::SetPhasePanelText(int index, std::string text) {
     if (!checkIndex(index, "SetPhasePanelText")) return;

@@ -12,6 +12,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "interaction/fades/Fader.h"
 #include "media/subtitles/SubtitleDisplayer.h"
+#include "media/video/VideoClip.h"
 #include "media/video/VideoModuleControls.h"
 #include "platform/PlatformId.h"
 #include "platform/platform_setup/MultiplatformSetup.h"
@@ -52,8 +53,10 @@ void DynamicScenarioBuilder::start() {
     quizScript = getComponent<Quiz>();
     freeMoveScript = getComponent<FreeMovePhase>();
     MPS = world().findFirst<MultiplatformSetup>();
-    vidPlayer = world().findFirst<engine::VideoPlayer>();
+    // The screen is usually off until a video phase shows it.
+    vidPlayer = world().findFirst<engine::VideoPlayer>(true);
     if (vidPlayer) audioSource = vidPlayer->getComponent<engine::AudioSource>();
+    watchPlayer();
 
     if (platformId() == "WebGL") {
         isWebGL = true;
@@ -400,17 +403,6 @@ void DynamicScenarioBuilder::handToChecklist(const ModulePhase& phase) {
     checklistScript->walkAroundObject = phase.walkAroundObject;
 }
 
-// The playback and freeze-frame set-ups come with the video phases.
-engine::Routine DynamicScenarioBuilder::SetupPlaybackPhase(int phaseIndex) {
-    (void)phaseIndex;
-    co_return;
-}
-
-engine::Routine DynamicScenarioBuilder::SetUpFreezeFrame(int phaseIndex) {
-    (void)phaseIndex;
-    co_return;
-}
-
 ModulePhase* DynamicScenarioBuilder::GetCurrentPhase() {
     return inList(currentPhaseIndex) ? &phaseList[static_cast<std::size_t>(currentPhaseIndex)] : nullptr;
 }
@@ -540,4 +532,9 @@ void DynamicScenarioBuilder::describe(engine::TypeBuilder<DynamicScenarioBuilder
     t.op("DebugFunction", &D::DebugFunction);
     t.op("RemoveBranchingButton", &D::RemoveBranchingButton);
     t.op("SmoothScreenOffWrapper", &D::SmoothScreenOffWrapper);
+    t.op("PlayClip", &D::PlayClip);
+    t.op("checkVideoPlay", &D::checkVideoPlay);
+    t.op("SelectClipByLocation", &D::SelectClipByLocation);
+    t.op("SelectClipByFile", &D::SelectClipByFile);
+    t.op("CloseVideo", &D::CloseVideo);
 }

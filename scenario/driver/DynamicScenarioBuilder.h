@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "interaction/locomotion/LocomotionHooks.h"
 #include "interaction/locomotion/ScriptHooks.h"
+#include "media/video/VideoPhaseHost.h"
 #include "scenario/core/ModulePhase.h"
 #include "scenario/core/PhaseHost.h"
 
@@ -40,11 +41,13 @@ class ScenarioController;
 class SettingsManager;
 class SubtitleDisplayer;
 class VideoModuleControls;
+struct VideoClip;
 
 class DynamicScenarioBuilder : public engine::Component,
                                public PlayerPositionSource,
                                public PhaseHost,
-                               public ScenarioDriverAccess {
+                               public ScenarioDriverAccess,
+                               public VideoPhaseHost {
 public:
     std::shared_ptr<engine::Texture2D> image;
     float windowHeight = 0.0f;
@@ -138,9 +141,22 @@ public:
     void DisableWaypoints();
     void Enablewaypoints();
 
-    // Video phases; started by the dispatch, played out by the playback code.
+    // Video phases: playback, freeze frames and the clip they play.
     engine::Routine SetupPlaybackPhase(int phaseIndex);
     engine::Routine SetUpFreezeFrame(int phaseIndex);
+    engine::Routine EndPlaybackPhase();
+    void PlayClip();
+    engine::Routine PlayClipAt(float timeStamp) override;
+    engine::Routine CheckVideoPlay() override;
+    void checkVideoPlay();
+    void SelectClipByLocation(std::string clipLocation);
+    void SelectClipByFile(std::shared_ptr<VideoClip> clip);
+    void CloseVideo();
+
+    // What the video control bar reads and writes.
+    bool GetVideoStarted() const override { return videoStarted; }
+    void SetVideoStarted(bool started) override { videoStarted = started; }
+    PhaseBounds PlayingPhaseBounds() const override;
 
     // Operations for scene events.
     void SetActiveAfterDelay(engine::Ref<engine::SceneObject> objectToActivate);
@@ -179,6 +195,7 @@ public:
 
 protected:
     void start() override;
+    void update() override;
     void validate(engine::Validation& v) override;
 
 private:
@@ -207,10 +224,31 @@ private:
     void moveRig(const ModulePhase& phase);
     void handToChecklist(const ModulePhase& phase);
 
+    // The video phase under way: which, what it plays, and whether its clip failed.
+    enum class VideoPhase { None, Playback, FreezeFrame };
+    void watchPlayer();
+    void selectPhaseClip(int phaseIndex);
+    void clipFailed(const std::string& why);
+    void handleClipFailure();
+    bool clipReady() const;
+    engine::Routine prepareHeld();
+    void clearSubtitles(VideoModuleControls* controls);
+
     std::string platformId() const;
     engine::SceneObject* panelHolder() const;
     engine::SceneObject* panelOf(int index) const;
     bool inList(int index) const;
     bool checkIndex(int index, const char* operation) const;
     Fader* fader() const;
+
+    VideoPhase videoPhase_ = VideoPhase::None;
+    int videoPhaseIndex_ = -1;
+    std::string videoLocation_;
+    bool clipFailed_ = false;
+    std::string clipFailure_;
+    // The clip reached its last picture or its end since the end check last looked.
+    bool endSeen_ = false;
+    engine::RoutineHandle setupRoutine_;
+    engine::RoutineHandle playAtRoutine_;
+    engine::RoutineHandle checkRoutine_;
 };

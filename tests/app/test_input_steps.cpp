@@ -4,6 +4,7 @@
 #include "app/RegisterTypes.h"
 #include "app/ScriptedTrainee.h"
 #include "app/TraineeInputSteps.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -590,6 +591,68 @@ TEST(InputStepsExecutable, AScriptClicksAPanelButtonInTheBuiltProgram) {
         EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A slider across the middle of an overlay canvas, and an event trigger on it logging its grab and
+// release: the drag step goes through the event system as a mouse drag would.
+const char* kSliderScene = R"({"objects": [
+  {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
+  {"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}], "children": [
+    {"name": "Slider", "transform": {"sizeDelta": [400, 40]},
+     "components": [{"type": "Image"}, {"type": "Slider", "value": 0.5}, {"type": "EventTrigger",
+       "pointerDown": [{"target": {"ref": "Canvas/Slider"}, "op": "SceneObject.SetActive", "arg": true}],
+       "pointerUp": [{"target": {"ref": "Released"}, "op": "SceneObject.SetActive", "arg": true}]}]}]},
+  {"name": "Released", "active": false}]})";
+
+TEST_F(InputSteps, DragPressesMovesWithTheButtonHeldAndLetsGo) {
+    writeText(dir / "Slider.scene.json", kSliderScene);
+    std::string error;
+    engine::Scene* s = engine::loadSceneFile(world, std::make_shared<engine::FolderSource>(dir.path()),
+                                             "Slider.scene.json", "Slider", error);
+    ASSERT_TRUE(s) << error;
+    auto* slider = s->find("Canvas/Slider")->getComponent<engine::Slider>();
+    float lowest = 1.0f;
+    auto t = script(R"({"do": "drag", "object": "Canvas/Slider", "dx": -150, "dy": 0, "seconds": 0.2})");
+    run(*t, [&] { lowest = std::min(lowest, slider->value()); });
+    EXPECT_EQ(t->state(), State::Passed) << t->failure();
+    // From the middle, 150 of the 400 pixels to the left, with the value following the pointer.
+    EXPECT_NEAR(slider->value(), 0.125f, 0.01f);
+    EXPECT_NEAR(lowest, 0.125f, 0.01f);
+    EXPECT_TRUE(s->find("Released")->activeSelf());
+    EXPECT_FALSE(engine::input(world).getMouseButton(0));
+}
+
+TEST_F(InputSteps, ExpectPlayingReadsTheVideoPlayerOrTheAudioSource) {
+    auto& s = world.createScene("Stage");
+    s.createObject("Speaker").addComponent<engine::AudioSource>();
+    s.createObject("Plain");
+    struct Row {
+        std::string args;
+        std::string failure; // empty: passes
+    };
+    const Row rows[] = {
+        {R"("object": "Speaker", "playing": false)", ""},
+        {R"("object": "Speaker", "playing": true)", "object 'Speaker' is not playing"},
+        {R"("object": "Plain", "playing": false)", "has no video player or audio source"},
+        {R"("object": "Nowhere", "playing": false)", "object 'Nowhere' is missing"},
+    };
+    for (const Row& row : rows) {
+        auto t = script(R"({"do": "expectPlaying", )" + row.args + "}");
+        run(*t);
+        if (row.failure.empty()) {
+            EXPECT_EQ(t->state(), State::Passed) << row.args << ": " << t->failure();
+        } else {
+            EXPECT_NE(t->failure().find(row.failure), std::string::npos) << row.args << ": " << t->failure();
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(
+        ScriptedTrainee::fromText(R"({"steps": [{"do": "expectPlaying", "object": "Speaker"}]})", error));
+    EXPECT_NE(error.find("'playing' must be true or false"), std::string::npos) << error;
 }
 
 } // namespace

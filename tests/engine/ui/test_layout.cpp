@@ -251,6 +251,20 @@ TEST(Font, MeasureWrapsAtSpacesAndBreaksLongWords) {
 
 } // namespace
 
+// Subtitle files break their lines with CR LF; a lone CR breaks too, and neither draws as a glyph.
+TEST(Font, CarriageReturnsBreakLinesWithoutWidth) {
+    World w;
+    auto font = Font::defaultFont(w);
+    ASSERT_NE(font, nullptr);
+    const float line = font->metrics(20).lineHeight;
+    const glm::vec2 lf = font->measure("Hello\nWorld", 20);
+    EXPECT_EQ(font->measure("Hello\r\nWorld", 20), lf);
+    EXPECT_EQ(font->measure("Hello\rWorld", 20), lf);
+    EXPECT_FLOAT_EQ(lf.y, 2 * line);
+    EXPECT_EQ(font->measure("Hello\r\n", 20).x, font->measure("Hello", 20).x);
+    EXPECT_FLOAT_EQ(font->measure("Hello\r\n", 20).y, 2 * line);
+}
+
 TEST(Font, ACarriageReturnBeforeALineFeedEndsTheLineUndrawn) {
     World w;
     auto font = Font::defaultFont(w);

@@ -1,4 +1,5 @@
 #include "engine/video/VideoPlayer.h"
+#include "CounterClips.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/CoreTypes.h"
@@ -19,18 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(VRS_TEST_DIR) / "engine/video/fixtures";
-
-// The frame number the fixture clips carry as a bar code in their top 24 rows (row 0 is the bottom).
-int barCode(const VideoFrame& f) {
-    int n = 0;
-    int y = f.height - 1 - 12;
-    for (int bit = 0; bit < 8; ++bit) {
-        int x = bit * 20 + 10;
-        if (f.pixels[static_cast<std::size_t>((y * f.width + x) * 4)] > 128) n |= 1 << bit;
-    }
-    return n;
-}
+const fs::path kFixtures = vrs::test::kCounterClips;
+using vrs::test::barCode;
 
 // Whole ticks times the rate, the way the player counts.
 std::int64_t expectedFrame(int frames, int fps) {
