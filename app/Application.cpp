@@ -201,7 +201,12 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
     // Attached before the scene loads, so a script sees the scene's start-up lines.
     if (trainee_) trainee_->attach(w);
 
-    engine::SceneManager::of(w).addFolder(w.paths().asset("scenes"));
+    auto& scenes = engine::SceneManager::of(w);
+    scenes.addFolder(w.paths().asset("scenes"));
+    // One library scene, two scenes: "Library 1" is the name the headset sign-in and the return from a
+    // module load, and the faders' and the eye-texture rules follow the name.
+    scenes.registerScene("Library 1", std::make_shared<engine::FolderSource>(w.paths().asset("scenes")),
+                         "Library.scene.json");
     startThroughStore();
     if (!options.module.empty()) {
         // The module's scene replaces this empty one once its files are there.
@@ -214,7 +219,7 @@ std::optional<int> Application::start(const CommandLine& options, std::ostream& 
         err << "vrsafety: " << error << "\n";
         return kExitScene;
     }
-    if (!engine::SceneManager::of(w).loadNow(*sceneName, engine::LoadSceneMode::Single, &error)) {
+    if (!scenes.loadNow(*sceneName, engine::LoadSceneMode::Single, &error)) {
         // loadNow has logged it.
         err << "vrsafety: Scene '" << *sceneName << "' couldn't be loaded: " << error << "\n";
         return kExitScene;

@@ -25,7 +25,9 @@ enum ExitCode : int {
     kExitScene = 3, // the scene or module is missing, its file was rejected or its download failed
 };
 
-inline constexpr const char* kDefaultScene = "Demo";
+// The scene played without --scene or --module: the launch scene, the start of the trainee's way.
+inline constexpr const char* kDefaultScene = "Launch";
+inline constexpr const char* kDemoScene = "Demo";
 
 class Application {
 public:

@@ -18,6 +18,9 @@
 #include "interaction/locomotion/LocomotionTypes.h"
 #include "interaction/pointers/PointerTypes.h"
 #include "library/controllers/LibraryControllerTypes.h"
+#include "library/disclaimers/DisclaimerTypes.h"
+#include "library/launch/LaunchTypes.h"
+#include "library/layout/RadialLayoutTypes.h"
 #include "library/ui/ButtonAdapterTypes.h"
 #include "media/localisation/LocalisationTypes.h"
 #include "media/speech/SpeechTypes.h"
@@ -59,6 +62,9 @@ void registerAllTypes() {
     registerScenarioUiTypes();
     registerCatalogueTypes();
     registerDownloadTypes();
+    registerRadialLayoutTypes();
+    registerLaunchTypes();
+    registerDisclaimerTypes();
     registerLibraryControllerTypes();
     registerAccountTypes();
     registerSettingsTypes();

@@ -467,9 +467,49 @@ void ScriptedTrainee::note(engine::LogKind kind, const std::string& message) {
     writing_ = false;
 }
 
+namespace {
+
+// One segment of a path: "Name", or "Name[2]" for the third object of that name among its siblings
+// (copies of one template share their name).
+engine::SceneObject* pick(const std::vector<std::unique_ptr<engine::SceneObject>>& list,
+                          std::string_view part) {
+    int index = 0;
+    if (part.ends_with(']')) {
+        auto open = part.rfind('[');
+        if (open == std::string_view::npos) return nullptr;
+        auto digits = part.substr(open + 1, part.size() - open - 2);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return nullptr;
+        index = std::stoi(std::string(digits));
+        part = part.substr(0, open);
+    }
+    for (auto& o : list)
+        if (o->name() == part && !o->destroyPending() && index-- == 0) return o.get();
+    return nullptr;
+}
+
+engine::SceneObject* findIndexed(const engine::Scene& scene, std::string_view path) {
+    const std::vector<std::unique_ptr<engine::SceneObject>>* list = &scene.roots();
+    engine::SceneObject* found = nullptr;
+    for (;;) {
+        auto slash = path.find('/');
+        found = pick(*list, path.substr(0, slash));
+        if (!found || slash == std::string_view::npos) return found;
+        list = &found->children();
+        path.remove_prefix(slash + 1);
+    }
+}
+
+} // namespace
+
 std::vector<engine::SceneObject*> findScriptObjects(engine::World& world, std::string_view nameOrPath) {
     std::vector<engine::SceneObject*> out;
     if (nameOrPath.empty()) return out;
+    if (nameOrPath.find('[') != std::string_view::npos) {
+        for (engine::Scene* s : world.loadedScenes())
+            if (auto* o = findIndexed(*s, nameOrPath)) out.push_back(o);
+        return out;
+    }
     if (nameOrPath.find('/') != std::string_view::npos) {
         for (engine::Scene* s : world.loadedScenes())
             if (auto* o = s->find(nameOrPath)) out.push_back(o);

@@ -213,7 +213,8 @@ private:
     bool writing_ = false;
 };
 
-// Objects by path ("a/b", from a scene root) or by name, in every loaded scene, inactive ones too.
+// Objects by path ("a/b", from a scene root) or by name, in every loaded scene, inactive ones too. A
+// path segment "b[2]" is the third of the siblings named b.
 std::vector<engine::SceneObject*> findScriptObjects(engine::World& world, std::string_view nameOrPath);
 // The label text of an object: the first component with a registered string field "text".
 std::optional<std::string> labelText(const engine::SceneObject& object);

@@ -265,7 +265,7 @@ public:
 private:
     enum class Phase { Move, Press, Release, Wait };
     struct Click {
-        engine::Ref<SceneObject> handler;
+        const SceneObject* address = nullptr; // the receiver, compared only: it may be gone by the judging
         std::string name;
         bool interactable = true; // as it was when the click arrived, before handlers ran
         bool picked = false;      // a 3D pointer's: it goes to the marked object at or above the hit
@@ -283,6 +283,11 @@ private:
         target_ = o;
         // Resolved as the event system resolves a press: the element or the nearest parent with a handler.
         handler_ = engine::events::getEventHandler<engine::IPointerClickHandler>(o);
+        // By address too: a click that loads another scene at once has destroyed both before the judging.
+        reachable_.clear();
+        reachable_.push_back(handler_.get());
+        for (SceneObject* up = o; up; up = up->parent())
+            reachable_.push_back(up);
         point_ = *p;
         in.moveMouseTo(point_);
         auto& observers = engine::ClickObservers::of(ctx.world);
@@ -303,11 +308,10 @@ private:
     }
 
     StepResult judge(const Click& c) const {
-        SceneObject* h = c.handler.get();
-        bool reached = h && (h == target_.get() || h == handler_.get());
-        for (SceneObject* up = target_ ? target_->parent() : nullptr; c.picked && !reached && up;
-             up = up->parent())
-            reached = h == up;
+        const SceneObject* h = c.address;
+        bool reached = h && (h == reachable_[0] || h == reachable_[1]);
+        for (std::size_t i = 2; c.picked && !reached && i < reachable_.size(); ++i)
+            reached = h == reachable_[i];
         if (!reached)
             return StepResult::failed(fmt::format("the click went to '{}', not '{}'", c.name, object_));
         if (!c.interactable)
@@ -338,6 +342,8 @@ private:
     double timeout_;
     Phase phase_ = Phase::Move;
     engine::Ref<SceneObject> target_, handler_;
+    // The handler, then the target and its parents, as they were when the pointer moved there.
+    std::vector<const SceneObject*> reachable_;
     glm::vec2 point_{0.0f};
     bool down_ = false;
     std::optional<engine::CallbackToken> uiToken_, objectToken_;

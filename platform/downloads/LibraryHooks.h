@@ -1,7 +1,8 @@
 #pragma once
 // What the downloads tell the library above them and ask of it. The library controllers implement
 // these beside their engine base; the download manager finds them when it is set up (each
-// controller's start sets it up), the download-all button when it needs the world-space library.
+// controller's start sets it up), the download-all button when it needs the world-space library, and
+// the disclaimer panel, which opens the root menu.
 #include "engine/base/CallbackList.h"
 
 namespace engine {
@@ -24,8 +25,11 @@ public:
 
     virtual void StopDownloads() = 0;
     virtual void DownloadOrPlayModule() = 0;
-    // Shows the root menu again (the language switch calls it once the catalogue is translated).
+    // Builds the root menu again: once the disclaimer is accepted, after a language change.
     virtual void StartRootMenu() = 0;
+    // The root menu of one library visit: the library's own start-up and the disclaimer panel both
+    // ask for it; whichever asks first starts it, the other is ignored.
+    virtual void StartVisitRootMenu() = 0;
 };
 
 // The screen-space library: told only when the scene holds no world-space one.

@@ -176,6 +176,7 @@ TEST(Application, RunEndsWhenTheScriptPassesAndReportsAFailedOne) {
         FreshDir dir;
         writeText(dir / "script.json", row.script);
         CommandLine o = baseOptions(dir);
+        o.scene = vrs::kDemoScene;
         o.script = (dir / "script.json").string();
         Application app;
         app.setLogToStdout(false);

@@ -156,6 +156,20 @@ TEST_F(InputSteps, ClickTakesHoverPressAndReleaseFramesAndLetsGoOfTheButton) {
     EXPECT_EQ(glm::vec2(engine::input(world).mousePosition()), glm::vec2(440, 360));
 }
 
+TEST_F(InputSteps, AClickWhoseButtonGoesAtOnceStillCounts) {
+    // As a button that loads the next scene at once: the judging finds its object gone.
+    loadPanel();
+    world.step();
+    auto found = vrs::findScriptObjects(world, "Canvas/Open");
+    ASSERT_EQ(found.size(), 1u);
+    auto* open = found.front();
+    open->getComponent<engine::Button>()->onClick.add([this, open] { world.destroy(*open->parent()); });
+    auto t = script(R"({"do": "click", "object": "Canvas/Open"}, {"do": "wait", "seconds": 0.1})");
+    run(*t);
+    EXPECT_EQ(t->state(), State::Passed) << t->failure();
+    EXPECT_TRUE(vrs::findScriptObjects(world, "Canvas/Open").empty());
+}
+
 TEST_F(InputSteps, ClickFailsWhenTheUiDoesNotReadInput) {
     engine::UiInput::of(world).useScriptedPointer();
     loadPanel();

@@ -207,6 +207,33 @@ TEST_F(Trainee, ExpectActiveAndInactive) {
     }
 }
 
+TEST_F(Trainee, AnIndexInAPathPicksOneOfTheSiblingsOfOneName) {
+    auto& s = world.createScene("Main");
+    auto& list = s.createObject("List");
+    for (int i = 0; i < 3; ++i)
+        s.createObject("Copy", &list).addComponent<PlainLabel>().text = "entry " + std::to_string(i);
+    s.createObject("Copy", &list).setActive(false);
+    struct Row {
+        std::string step, object, value;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"expectText", "List/Copy", "entry 0", true},    {"expectText", "List/Copy[0]", "entry 0", true},
+        {"expectText", "List/Copy[2]", "entry 2", true}, {"expectInactive", "List/Copy[3]", "", true},
+        {"expectActive", "List/Copy[4]", "", false}, // missing
+        {"expectActive", "List[0]/Copy[1]", "", true},   {"expectActive", "List/Copy[x]", "", false},
+        {"expectActive", "List/Copy[]", "", false},
+    };
+    for (auto& row : rows) {
+        std::string step = R"({"do": ")" + row.step + R"(", "object": ")" + row.object + R"(")";
+        if (!row.value.empty()) step += R"(, "text": ")" + row.value + R"(")";
+        auto t = script(step + "}");
+        run(*t);
+        EXPECT_EQ(t->state(), row.passes ? State::Passed : State::Failed)
+            << row.object << ": " << t->failure();
+    }
+}
+
 TEST_F(Trainee, ExpectTextReadsTheFirstStringTextFieldThroughTheRegistry) {
     auto& s = world.createScene("Main");
     s.createObject("Plain").addComponent<PlainLabel>().text = "Hello";

@@ -149,7 +149,9 @@ TEST(StartUp, WithoutAReachableStoreTheDefaultSceneStillPlaysAndTheStoreGetsRead
     EXPECT_FALSE(r.dm().localData);
     EXPECT_TRUE(DownloadManager::isInitialized(r.app.world()));
     EXPECT_TRUE(r.logs->contains("building the catalogue from the template alone"));
-    EXPECT_EQ(r.app.world().activeScene()->name(), vrs::kDefaultScene);
+    // The default scene is the launch scene: a store that is ready, even with no catalogue, lets it
+    // hand over to the stereo choice.
+    EXPECT_EQ(r.app.world().activeScene()->name(), "ToggleStereo");
 }
 
 TEST(StartUp, ModuleAndSceneOptionsExcludeEachOther) {

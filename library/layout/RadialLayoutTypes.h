@@ -1,0 +1,3 @@
+#pragma once
+// Registers the radial layout group (idempotent).
+void registerRadialLayoutTypes();
