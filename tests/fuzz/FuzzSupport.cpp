@@ -41,7 +41,8 @@ const std::vector<std::pair<const char*, Target>>& targets() {
         {"scene", sceneFile},     {"bundle", bundle},
         {"catalogue", catalogue}, {"course_replies", courseReplies},
         {"settings", settings},   {"script", script},
-        {"assets", assets},
+        {"assets", assets},       {"subtitles", subtitles},
+        {"languages", languages},
     };
     return all;
 }

@@ -20,6 +20,8 @@ int courseReplies(const std::uint8_t* data, std::size_t size); // the course ser
 int settings(const std::uint8_t* data, std::size_t size);      // settings files
 int script(const std::uint8_t* data, std::size_t size);        // scripted-trainee scripts
 int assets(const std::uint8_t* data, std::size_t size);        // record assets and every asset loader
+int subtitles(const std::uint8_t* data, std::size_t size);     // subtitle files and their time lookup
+int languages(const std::uint8_t* data, std::size_t size);     // language dictionaries and the language list
 
 // The targets by the names of their corpus folders (tests/fuzz/corpus/<name>).
 const std::vector<std::pair<const char*, Target>>& targets();

@@ -10,10 +10,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/data/Settings.h"
 #include "engine/io/Files.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
+#include "media/localisation/LanguageFiles.h"
+#include "media/subtitles/SRTParser.h"
 #include "platform/catalogue/CatalogueRecords.h"
 #include "platform/catalogue/CourseContentHandler.h"
 #include "platform/catalogue/JsonHelper.h"
@@ -160,6 +163,37 @@ int assets(const std::uint8_t* data, std::size_t size) {
     engine::World world;
     std::string error;
     (void)world.store<engine::AssetCache>().load(world, source, path, type->second, error);
+    return 0;
+}
+
+int subtitles(const std::uint8_t* data, std::size_t size) {
+    engine::World world;
+    SRTParser parser(world.log(), textOf(data, size), "fuzz.srt");
+    const auto& blocks = parser.blocks();
+    mustHold(std::is_sorted(blocks.begin(), blocks.end(),
+                            [](const SubtitleBlock& a, const SubtitleBlock& b) { return a.From < b.From; }));
+    // The display asks forwards while playing and jumps either way on a seek.
+    for (float t : {0.0f, 1.5f, 1e6f, 0.5f, -1.0f, 3600.0f, 2.0f}) {
+        const SubtitleBlock* shown = parser.GetForTime(t);
+        mustHold(!shown || shown == &SubtitleBlock::Blank() || (shown->From <= t && t <= shown->To));
+    }
+    return 0;
+}
+
+int languages(const std::uint8_t* data, std::size_t size) {
+    registerOnce();
+    auto text = textOf(data, size);
+    auto parsed = languagefiles::parseDictionary(text);
+    for (auto& [key, value] : parsed.entries)
+        mustHold(!key.empty() && !value.empty() &&
+                 key.find(languagefiles::kEntryTerminator) == std::string::npos);
+    // The language list: what the program saves must read back.
+    LanguageDictionary list;
+    if (engine::readRecord(list, text)) {
+        LanguageDictionary again;
+        mustHold(engine::readRecord(again, engine::writeRecord(list)) &&
+                 again.languages.size() == list.languages.size());
+    }
     return 0;
 }
 
