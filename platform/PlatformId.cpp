@@ -1,6 +1,7 @@
 #include "platform/PlatformId.h"
 
 #include "engine/core/World.h"
+#include "engine/input/XRDevices.h"
 
 namespace {
 struct PublishedPlatformId {
@@ -10,8 +11,9 @@ struct PublishedPlatformId {
 const std::string kNone;
 } // namespace
 
+// The engine starts headsets with XR on, so the one list of headset ids lives there.
 bool isHeadset(std::string_view id) {
-    return id == "Rift" || id == "Quest" || id == "Go" || id == "SteamVR";
+    return engine::isHeadsetPlatformId(id);
 }
 
 bool isPhoneViewer(std::string_view id) {
